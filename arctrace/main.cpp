@@ -1,0 +1,67 @@
+// arctrace: asks for a launch and writes the drag-free trajectory to
+// "myfile.txt", one labelled line per time point.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "arc.h"
+#include "channels.h"
+#include "dialogue.h"
+
+namespace {
+
+constexpr const char* program = "arctrace";
+
+// The label of both halves of a record, in Windows-1251, as the plotting
+// scripts that read the file expect it.
+constexpr const char* word = "\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5";
+
+class RecordChannel final : public arctrace::ArcSink {
+ public:
+  explicit RecordChannel(launch::TrajectoryFile& file) : file_(file) {}
+
+  void record(double x, double t_next, double t, double y) override {
+    file_.write(launch::Line().text(word).text(" x: ").fixed(x).text("; ")
+                    .fixed(t_next).text("  ").fixed(t).text(" ").text(word)
+                    .text(" y: ").fixed(y).text("; \n"));
+  }
+
+ private:
+  launch::TrajectoryFile& file_;
+};
+
+}  // namespace
+
+int main() {
+  launch::InputBytes keyboard(stdin);
+  const launch::LaunchAnswer answer =
+      launch::ask_launch(keyboard, stdout, launch::Drag::not_asked);
+  if (!answer.complete) {
+    launch::tell(program, answer.problem);
+    return EXIT_FAILURE;
+  }
+  const launch::Launch& values = answer.values;
+  arctrace::Arc arc =
+      arctrace::start_arc(values, launch::derive_velocity(values.alf, values.v0));
+
+  launch::TrajectoryFile file;
+  if (!file.open()) {
+    launch::tell(program, file.failure());
+    return EXIT_FAILURE;
+  }
+  RecordChannel channel(file);
+  const arctrace::ArcEnd end = arctrace::tabulate(arc, channel);
+  const bool written = file.close();
+
+  int status = EXIT_SUCCESS;
+  if (end.how == arctrace::Finish::stalled) {
+    launch::tell(program, "the time step is too small to advance the time; "
+                          "stopped after " + launch::counted(end.records, "record"));
+    status = EXIT_FAILURE;
+  }
+  if (!written) {
+    launch::tell(program, file.failure());
+    status = EXIT_FAILURE;
+  }
+  return status;
+}

@@ -1,0 +1,70 @@
+#include "flight.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace dragtrace {
+namespace {
+
+// Everything the next pass computes from; bit for bit, so a state that is
+// not a number still counts as unchanged when it repeats.
+struct PassInput {
+  double x0, y0, xmi, ymi, Fx, Fy;
+};
+
+PassInput pass_input(const Flight& f) {
+  return {f.x0, f.y0, f.xmi, f.ymi, f.Fx, f.Fy};
+}
+
+bool same(const PassInput& a, const PassInput& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+Flight start_flight(const launch::Launch& launch, const launch::Velocity& velocity) {
+  Flight f{};
+  f.x0 = launch.x0;
+  f.y0 = launch.y0;
+  f.Vx = velocity.Vx;
+  f.Vy = velocity.Vy;
+  f.v0 = launch.v0;
+  f.st = launch.st;
+  f.n = launch.n;
+  f.m = launch.m;
+  f.t = 0;
+  f.Fx = (-f.n * f.v0) * f.Vx;
+  f.Fy = f.m * g - (f.n * f.v0) * f.Vy;
+  f.ymi = f.y0 - f.st * f.Vy;
+  f.xmi = f.x0 - f.st * f.Vx;
+  return f;
+}
+
+bool step(Flight& f, FlightSink& out) {
+  f.t = f.st + f.t;
+  const double x1 = (f.x0 + f.x0 - f.xmi) + ((f.st * f.Fx) * f.st) / f.m;
+  const double y1 = (f.y0 + f.y0 - f.ymi) + ((f.st * f.Fy) * f.st) / f.m;
+  f.Vy = (y1 - f.ymi) / (f.st + f.st);
+  f.Vx = (x1 - f.xmi) / (f.st + f.st);
+  f.v0 = std::sqrt(f.Vx * f.Vx + f.Vy * f.Vy);
+  out.velocity(f.xmi, f.x0, x1, f.Vx);
+  f.Fx = -f.n * f.v0 * f.Vx;
+  f.Fy = f.m * g - f.n * f.v0 * f.Vy;
+  f.ymi = f.y0;
+  f.y0 = y1;
+  f.xmi = f.x0;
+  f.x0 = x1;
+  out.position(f.t, x1, y1);
+  out.record(x1, y1);
+  return y1 >= 0;
+}
+
+FlightEnd fly(Flight& f, FlightSink& out) {
+  for (std::uint64_t steps = 1;; ++steps) {
+    const PassInput before = pass_input(f);
+    if (!step(f, out)) return {Landing::landed, steps};
+    if (same(before, pass_input(f))) return {Landing::stalled, steps};
+  }
+}
+
+}  // namespace dragtrace

@@ -1,0 +1,55 @@
+// The drag flight: gravity plus a drag proportional to speed times velocity,
+// stepped with the position form of central differences (Stormer).
+#pragma once
+
+#include <cstdint>
+
+#include "dialogue.h"
+
+namespace dragtrace {
+
+inline constexpr double g = -9.8;  // m/s^2, downward
+
+struct Flight {
+  double x0, y0;    // current position
+  double xmi, ymi;  // previous position
+  double Vx, Vy;    // velocity
+  double v0;        // speed
+  double Fx, Fy;    // force for the next pass
+  double t;         // time of the next position
+  double st, n, m;  // time step, dissipation, mass
+};
+
+// What a pass hands on to the channels, in the order it is written.
+class FlightSink {
+ public:
+  virtual ~FlightSink() = default;
+  // "V ": previous, current and next horizontal position, new Vx.
+  virtual void velocity(double xmi, double x0, double x1, double Vx) = 0;
+  // "R ": time and next position.
+  virtual void position(double t, double x1, double y1) = 0;
+  // The trajectory record.
+  virtual void record(double x1, double y1) = 0;
+};
+
+// The state before the first pass: launch values, initial force, and the
+// first-order back-step to the previous position.
+Flight start_flight(const launch::Launch& launch, const launch::Velocity& velocity);
+
+// One pass. Returns true while the new height is not below zero (false for
+// a negative height and for one that is not a number).
+bool step(Flight& f, FlightSink& out);
+
+enum class Landing { landed, stalled };
+
+struct FlightEnd {
+  Landing how;
+  std::uint64_t steps;
+};
+
+// Steps until the projectile is below ground, or until a pass leaves the
+// state the next pass starts from exactly as it was: the time step is then
+// too small to move it, and the flight would never end.
+FlightEnd fly(Flight& f, FlightSink& out);
+
+}  // namespace dragtrace

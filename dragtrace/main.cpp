@@ -1,0 +1,92 @@
+// dragtrace: asks for a launch, integrates the flight under gravity and
+// drag, traces each step on standard error and writes the trajectory to
+// "myfile.txt".
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "channels.h"
+#include "dialogue.h"
+#include "flight.h"
+
+namespace {
+
+constexpr const char* program = "dragtrace";
+
+using launch::Line;
+
+// The trace lines go to standard error, the records to the file.
+class FlightChannels final : public dragtrace::FlightSink {
+ public:
+  FlightChannels(launch::Trace& trace, launch::TrajectoryFile& file)
+      : trace_(trace), file_(file) {}
+
+  void velocity(double xmi, double x0, double x1, double Vx) override {
+    trace_.write(Line().text("V ").general(xmi).text(" ").general(x0).text(" ")
+                     .general(x1).text(" ").general(Vx).text("\n"));
+  }
+  void position(double t, double x1, double y1) override {
+    trace_.write(Line().text("R ").general(t).text(" ").general(x1).text(" ")
+                     .general(y1).text("\n"));
+  }
+  void record(double x1, double y1) override {
+    file_.write(Line().fixed(x1).text(" ").fixed(y1).text(" \n"));
+  }
+
+ private:
+  launch::Trace& trace_;
+  launch::TrajectoryFile& file_;
+};
+
+// The console report before the flight; its last item, the start time, has
+// no line end, so the first trace line follows it on the same line.
+void write_report(const dragtrace::Flight& f) {
+  using launch::write_console;
+  write_console(Line().general(f.Vx).text("\n"));
+  write_console(Line().general(f.Vy).text("\n"));
+  write_console(Line().general(dragtrace::g).text("\n"));
+  write_console(Line().text("Sily x: ").general(f.Fx).text("\n"));
+  write_console(Line().general(f.Fy).text("\n"));
+  write_console(Line().text("Vremia : ").general(f.st).text("\n"));
+  write_console(Line().general(f.t));
+}
+
+}  // namespace
+
+int main() {
+  launch::InputBytes keyboard(stdin);
+  const launch::LaunchAnswer answer =
+      launch::ask_launch(keyboard, stdout, launch::Drag::asked);
+  if (!answer.complete) {
+    launch::tell(program, answer.problem);
+    return EXIT_FAILURE;
+  }
+  const launch::Launch& values = answer.values;
+  dragtrace::Flight flight =
+      dragtrace::start_flight(values, launch::derive_velocity(values.alf, values.v0));
+  write_report(flight);
+
+  launch::Trace trace;
+  launch::TrajectoryFile file;
+  if (!file.open()) {
+    launch::tell(program, file.failure());
+    return EXIT_FAILURE;
+  }
+  trace.write(Line().text("Ri ").general(flight.xmi).text(" ")
+                  .general(flight.ymi).text("\n"));
+  FlightChannels channels(trace, file);
+  const dragtrace::FlightEnd end = dragtrace::fly(flight, channels);
+  const bool written = file.close();
+
+  int status = EXIT_SUCCESS;
+  if (end.how == dragtrace::Landing::stalled) {
+    launch::tell(program, "the time step is too small to move the projectile; "
+                          "stopped after " + launch::counted(end.steps, "step"));
+    status = EXIT_FAILURE;
+  }
+  if (!written) {
+    launch::tell(program, file.failure());
+    status = EXIT_FAILURE;
+  }
+  return status;
+}

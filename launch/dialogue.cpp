@@ -1,0 +1,79 @@
+#include "dialogue.h"
+
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "number_reader.h"
+
+namespace launch {
+namespace {
+
+struct Prompt {
+  const char* text;
+  double Launch::*value;
+};
+
+// In the order asked; without drag only the first five.
+constexpr Prompt prompts[] = {
+    {"Koordinata X0 ", &Launch::x0}, {"Koordinata Y0 ", &Launch::y0},
+    {"Velocity V0 ", &Launch::v0},   {"Shag po vremeni ", &Launch::st},
+    {"ugol ", &Launch::alf},         {"Dissipation", &Launch::n},
+    {"massa", &Launch::m},
+};
+constexpr std::size_t prompts_without_drag = 5;
+
+// The prompt as a message names it: without its trailing blank.
+std::string prompt_name(const char* text) {
+  std::string name = "\"";
+  name += text;
+  while (name.back() == ' ') name.pop_back();
+  name += '"';
+  return name;
+}
+
+std::string problem_with(const Prompt& prompt, const ReadOutcome& read) {
+  const std::string name = prompt_name(prompt.text);
+  switch (read.status) {
+    case ReadStatus::ended:
+      return "input ended before a value for " + name;
+    case ReadStatus::out_of_range:
+      return name + " needs a number within the range of a double, got \"" +
+             read.text + "\"";
+    case ReadStatus::too_long:
+      return name + " needs a number of at most " +
+             std::to_string(number_length_max) + " characters, got \"" +
+             read.text + "\"";
+    case ReadStatus::not_a_number:
+    case ReadStatus::number:
+      break;
+  }
+  return name + " needs a number, got \"" + read.text + "\"";
+}
+
+}  // namespace
+
+LaunchAnswer ask_launch(InputBytes& in, std::FILE* console, Drag drag) {
+  const std::size_t count =
+      drag == Drag::asked ? std::size(prompts) : prompts_without_drag;
+  LaunchAnswer answer;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::fputs(prompts[i].text, console);
+    std::fflush(console);
+    const ReadOutcome read = read_number(in);
+    if (read.status != ReadStatus::number) {
+      answer.problem = problem_with(prompts[i], read);
+      return answer;
+    }
+    answer.values.*prompts[i].value = read.value;
+  }
+  answer.complete = true;
+  return answer;
+}
+
+Velocity derive_velocity(double alf, double v0) {
+  const double alf1 = (alf * PI) / 180;
+  return {alf1, std::cos(alf1) * v0, std::sin(alf1) * v0};
+}
+
+}  // namespace launch

@@ -1,0 +1,148 @@
+#include "number_reader.h"
+
+#include <charconv>
+#include <cstdio>
+#include <system_error>
+
+namespace launch {
+namespace {
+
+constexpr std::size_t excerpt_max = 40;
+
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// Takes bytes matching one character class; false if the text grew too long.
+template <typename Accept>
+bool take_while(InputBytes& in, std::string& text, Accept accept) {
+  while (accept(in.peek())) {
+    if (text.size() == number_length_max) return false;
+    text.push_back(static_cast<char>(in.peek()));
+    in.advance();
+  }
+  return true;
+}
+
+bool take_one_of(InputBytes& in, std::string& text, const char* set) {
+  const int c = in.peek();
+  for (const char* s = set; *s != '\0'; ++s) {
+    if (c == *s) {
+      text.push_back(*s);
+      in.advance();
+      return true;
+    }
+  }
+  return false;
+}
+
+// The rest of the word after a failed number, for the message only.
+void take_rest_of_word(InputBytes& in, std::string& text) {
+  while (text.size() <= excerpt_max && in.peek() != InputBytes::end &&
+         !is_space(in.peek())) {
+    text.push_back(static_cast<char>(in.peek()));
+    in.advance();
+  }
+}
+
+// True when a number text whose conversion is out of range lies below one,
+// that is, it underflowed rather than overflowed.
+bool below_one(const std::string& text) {
+  std::size_t i = (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  long position = 0;  // decimal place of the first non-zero digit
+  bool seen_point = false;
+  bool seen_nonzero = false;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    if (text[i] == '.') {
+      seen_point = true;
+    } else if (!seen_nonzero) {
+      if (text[i] != '0') seen_nonzero = true;
+      if (seen_nonzero && !seen_point) ++position;
+      if (!seen_nonzero && seen_point) --position;
+    } else if (!seen_point) {
+      ++position;
+    }
+  }
+  long exponent = 0;
+  if (i < text.size()) {
+    ++i;
+    const bool negative = text[i] == '-';
+    if (text[i] == '+' || text[i] == '-') ++i;
+    for (; i < text.size(); ++i) {
+      if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+    }
+    if (negative) exponent = -exponent;
+  }
+  return position + exponent <= 0;
+}
+
+ReadOutcome convert(const std::string& text) {
+  // from_chars takes no leading plus sign.
+  const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
+  const char* end = text.data() + text.size();
+  double value = 0;
+  const auto result = std::from_chars(begin, end, value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Formatted extraction takes an underflow as a zero of the same sign.
+    if (below_one(text)) return {ReadStatus::number, text[0] == '-' ? -0.0 : 0.0, {}};
+    return {ReadStatus::out_of_range, 0, printable_excerpt(text)};
+  }
+  if (result.ec != std::errc() || result.ptr != end) {
+    return {ReadStatus::not_a_number, 0, printable_excerpt(text)};
+  }
+  return {ReadStatus::number, value, {}};
+}
+
+}  // namespace
+
+std::string printable_excerpt(const std::string& raw) {
+  std::string shown;
+  const std::size_t kept = raw.size() > excerpt_max ? excerpt_max : raw.size();
+  for (std::size_t i = 0; i < kept; ++i) {
+    const auto c = static_cast<unsigned char>(raw[i]);
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      shown += escaped;
+    } else {
+      shown.push_back(static_cast<char>(c));
+    }
+  }
+  if (kept < raw.size()) shown += "...";
+  return shown;
+}
+
+ReadOutcome read_number(InputBytes& in) {
+  while (is_space(in.peek())) in.advance();
+  if (in.peek() == InputBytes::end) return {ReadStatus::ended, 0, {}};
+
+  std::string text;
+  take_one_of(in, text, "+-");
+  const std::size_t mantissa_start = text.size();
+  bool fits = take_while(in, text, is_digit);
+  if (fits && take_one_of(in, text, ".")) fits = take_while(in, text, is_digit);
+  const bool has_digits =
+      text.find_first_of("0123456789", mantissa_start) != std::string::npos;
+  bool complete = has_digits;
+  if (fits && has_digits && take_one_of(in, text, "eE")) {
+    take_one_of(in, text, "+-");
+    const std::size_t exponent_start = text.size();
+    fits = take_while(in, text, is_digit);
+    complete = text.size() > exponent_start;
+  }
+
+  if (!fits) {
+    take_rest_of_word(in, text);
+    return {ReadStatus::too_long, 0, printable_excerpt(text)};
+  }
+  if (!complete) {
+    take_rest_of_word(in, text);
+    return {ReadStatus::not_a_number, 0, printable_excerpt(text)};
+  }
+  return convert(text);
+}
+
+}  // namespace launch

@@ -1,0 +1,40 @@
+// Reads one number the way formatted extraction of a double reads it in the
+// classic locale, and converts it with one correctly rounded conversion, so
+// the same text gives the same double on every platform.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "input_bytes.h"
+
+namespace launch {
+
+enum class ReadStatus {
+  number,        // value holds the number read
+  not_a_number,  // the text does not start with a number
+  out_of_range,  // beyond the largest double
+  too_long,      // a number text longer than number_length_max
+  ended,         // no more input
+};
+
+struct ReadOutcome {
+  ReadStatus status;
+  double value = 0;
+  std::string text;  // the offending text, shortened and made printable
+};
+
+// A longer run of digits would only hold memory for nothing: no double
+// needs it.
+inline constexpr std::size_t number_length_max = 4096;
+
+// Leading white space (line ends included) is skipped; the number ends where
+// the pattern ends ("12abc" gives 12 and leaves "abc"): an optional sign,
+// digits with an optional point, an optional exponent.
+ReadOutcome read_number(InputBytes& in);
+
+// Quoted in a message: at most a few dozen bytes, every byte outside
+// printable ASCII (and the quote and backslash) as \xNN.
+std::string printable_excerpt(const std::string& raw);
+
+}  // namespace launch
