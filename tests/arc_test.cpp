@@ -1,0 +1,92 @@
+#include "arc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using arctrace::Finish;
+
+struct Point {
+  double x, t_next, t, y;
+};
+
+class Recorder final : public arctrace::ArcSink {
+ public:
+  std::vector<Point> points;
+  void record(double x, double t_next, double t, double y) override {
+    points.push_back({x, t_next, t, y});
+  }
+};
+
+struct Tabulated {
+  arctrace::ArcEnd end;
+  std::vector<Point> points;
+};
+
+Tabulated tabulate(double x0, double y0, double v0, double st, double alf) {
+  const launch::Launch launch{x0, y0, v0, st, alf, 0, 0};
+  arctrace::Arc arc = arctrace::start_arc(launch, launch::derive_velocity(alf, v0));
+  Recorder recorder;
+  const auto end = arctrace::tabulate(arc, recorder);
+  return {end, recorder.points};
+}
+
+TEST(Arc, FirstPointIsAtTimeOne) {
+  const Tabulated arc = tabulate(0, 0, 10, 0.5, 45);
+  ASSERT_EQ(arc.points.size(), 2u);
+  const Point& first = arc.points[0];
+  EXPECT_EQ(first.t, 1.0);
+  EXPECT_EQ(first.t_next, 1.5);
+  EXPECT_NEAR(first.x, 10 / std::sqrt(2.0), 1e-9);
+  EXPECT_NEAR(first.x, first.y + 4.9, 1e-9);  // the height loses 4.9 m by time 1
+  EXPECT_EQ(arc.points[1].t, 1.5);
+  EXPECT_NEAR(arc.points[1].y, 1.5 * 10 / std::sqrt(2.0) - 4.9 * 2.25, 1e-9);
+}
+
+TEST(Arc, FollowsTheClosedFormUntilBelowGround) {
+  const double st = 0.01, v0 = 30, alf = 70;
+  const Tabulated arc = tabulate(2, 1, v0, st, alf);
+  const double vx = std::cos(alf * 3.1415926535 / 180) * v0;
+  const double vy = std::sin(alf * 3.1415926535 / 180) * v0;
+  double t = 1;
+  for (const Point& p : arc.points) {
+    EXPECT_EQ(p.t, t);
+    EXPECT_NEAR(p.x, 2 + vx * t, 1e-9);
+    EXPECT_NEAR(p.y, 1 + vy * t - 4.9 * t * t, 1e-9);
+    t = st + t;
+    EXPECT_EQ(p.t_next, t);
+  }
+  EXPECT_EQ(arc.end.how, Finish::landed);
+  EXPECT_EQ(arc.end.records, arc.points.size());
+  EXPECT_LT(arc.points.back().y, 0.0);
+  EXPECT_GE(arc.points[arc.points.size() - 2].y, 0.0);
+}
+
+TEST(Arc, BelowGroundAtTimeOneGivesOneRecord) {
+  const Tabulated arc = tabulate(0, 0, 1, 0.1, 45);
+  EXPECT_EQ(arc.end.how, Finish::landed);
+  EXPECT_EQ(arc.points.size(), 1u);
+}
+
+TEST(Arc, NegativeTimeStepRunsBackUntilBelowGround) {
+  // Rising fast: high at time 1, below ground again before time 0.
+  const Tabulated arc = tabulate(0, 0, 20, -0.25, 90);
+  EXPECT_EQ(arc.end.how, Finish::landed);
+  EXPECT_LT(arc.points.back().t, 0.0);
+  EXPECT_LT(arc.points.back().y, 0.0);
+  EXPECT_GE(arc.points[arc.points.size() - 2].y, 0.0);
+}
+
+TEST(Arc, TimeStepThatDoesNotAdvanceStops) {
+  for (double st : {0.0, 1e-17}) {
+    const Tabulated arc = tabulate(0, 0, 10, st, 45);
+    EXPECT_EQ(arc.end.how, Finish::stalled) << st;
+    EXPECT_EQ(arc.points.size(), 1u) << st;
+    EXPECT_EQ(arc.points[0].t_next, 1.0) << st;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+// The real programs, run with piped input in a folder of their own; every
+// byte of standard output, standard error and "myfile.txt" is compared.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "printf_text.h"
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Outcome;
+using testing_support::printf_fixed;
+using testing_support::printf_general;
+using testing_support::read_file;
+using testing_support::ScratchDir;
+using testing_support::write_file;
+
+const std::string dragtrace = DRAGTRACE_PATH;
+const std::string arctrace = ARCTRACE_PATH;
+
+const std::string drag_prompts =
+    "Koordinata X0 Koordinata Y0 Velocity V0 Shag po vremeni ugol Dissipationmassa";
+const std::string arc_prompts =
+    "Koordinata X0 Koordinata Y0 Velocity V0 Shag po vremeni ugol ";
+const std::string word = "\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5";
+
+struct Ran {
+  Outcome outcome;
+  std::string file;
+};
+
+Ran run(const std::string& program, const std::string& input, const ScratchDir& dir) {
+  Ran r{testing_support::run_program(program, input, dir.path()), {}};
+  // Only a file the program made is read: not a directory or a link to a
+  // device put there by the test.
+  if (fs::is_regular_file(fs::symlink_status(dir / "myfile.txt"))) {
+    r.file = read_file(dir / "myfile.txt");
+  }
+  return r;
+}
+
+Ran run(const std::string& program, const std::string& input) {
+  ScratchDir dir;
+  return run(program, input, dir);
+}
+
+// A small second model of the drag flight, formatted by the C library.
+struct Expected {
+  std::string out, err, file;
+};
+
+Expected drag_model(double x0, double y0, double v0, double st, double alf, double n,
+                    double m) {
+  auto g6 = printf_general;
+  const double g = -9.8, alf1 = alf * 3.1415926535 / 180;
+  double Vx = std::cos(alf1) * v0, Vy = std::sin(alf1) * v0, t = 0;
+  double Fx = (-n * v0) * Vx, Fy = m * g - (n * v0) * Vy;
+  double ymi = y0 - st * Vy, xmi = x0 - st * Vx;
+  Expected e;
+  e.out = drag_prompts + g6(Vx) + "\n" + g6(Vy) + "\n" + g6(g) + "\nSily x: " + g6(Fx) +
+          "\n" + g6(Fy) + "\nVremia : " + g6(st) + "\n" + g6(t);
+  e.err = "Ri " + g6(xmi) + " " + g6(ymi) + "\n";
+  double y1;
+  do {
+    t += st;
+    const double x1 = (x0 + x0 - xmi) + ((st * Fx) * st) / m;
+    y1 = (y0 + y0 - ymi) + ((st * Fy) * st) / m;
+    Vy = (y1 - ymi) / (st + st);
+    Vx = (x1 - xmi) / (st + st);
+    v0 = std::sqrt(Vx * Vx + Vy * Vy);
+    e.err += "V " + g6(xmi) + " " + g6(x0) + " " + g6(x1) + " " + g6(Vx) + "\n";
+    Fx = -n * v0 * Vx;
+    Fy = m * g - n * v0 * Vy;
+    ymi = y0, y0 = y1, xmi = x0, x0 = x1;
+    e.err += "R " + g6(t) + " " + g6(x1) + " " + g6(y1) + "\n";
+    e.file += printf_fixed(x1) + " " + printf_fixed(y1) + " \n";
+  } while (y1 >= 0);
+  return e;
+}
+
+// Worked by hand: level launch at 10 m/s from 10 m, half-second steps, no
+// drag. x gains 5 m a step; y loses 2.45, 4.9, 7.35 m.
+TEST(Dragtrace, LevelLaunchWithoutDragByHand) {
+  const Ran r = run(dragtrace, "0 10 10 0.5 0 0 1\n");
+  EXPECT_EQ(r.outcome.status, 0);
+  EXPECT_EQ(r.outcome.out, drag_prompts + "10\n0\n-9.8\nSily x: -0\n-9.8\nVremia : 0.5\n0");
+  EXPECT_EQ(r.outcome.err,
+            "Ri -5 10\n"
+            "V -5 0 5 10\nR 0.5 5 7.55\n"
+            "V 0 5 10 10\nR 1 10 2.65\n"
+            "V 5 10 15 10\nR 1.5 15 -4.7\n");
+  EXPECT_EQ(r.file, "5.000000 7.550000 \n10.000000 2.650000 \n15.000000 -4.700000 \n");
+}
+
+// Worked by hand: with drag, and the first step already below ground.
+// Fx = -(0.1 * 10) * 10 = -10; x1 = 2 * 0 - (-1) + 0.01 * -10 = 0.9.
+TEST(Dragtrace, FirstStepBelowGroundGivesOneRecord) {
+  const Ran r = run(dragtrace, "0 0 10 0.1 0 0.1 1\n");
+  EXPECT_EQ(r.outcome.status, 0);
+  EXPECT_EQ(r.outcome.out, drag_prompts + "10\n0\n-9.8\nSily x: -10\n-9.8\nVremia : 0.1\n0");
+  EXPECT_EQ(r.outcome.err, "Ri -1 0\nV -1 0 0.9 9.5\nR 0.1 0.9 -0.098\n");
+  EXPECT_EQ(r.file, "0.900000 -0.098000 \n");
+}
+
+TEST(Dragtrace, AgreesWithASecondModel) {
+  struct Case {
+    const char* input;
+    double x0, y0, v0, st, alf, n, m;
+  };
+  const Case cases[] = {
+      {"0 0 10 0.1 45 0.1 1", 0, 0, 10, 0.1, 45, 0.1, 1},
+      {"1.5 2 35 0.01 60 0.02 0.5", 1.5, 2, 35, 0.01, 60, 0.02, 0.5},
+      {"0 0 10 0.01 90 0 1", 0, 0, 10, 0.01, 90, 0, 1},  // tiny Vx drift
+      {"0 100 20 0.05 -30 0.01 2", 0, 100, 20, 0.05, -30, 0.01, 2},
+      {"0 0 -20 0.05 30 0.01 2", 0, 0, -20, 0.05, 30, 0.01, 2},
+      {"5e2 1.5E+1 2.5e1 1e-2 4.5e1 1E-3 1e0", 500, 15, 25, 0.01, 45, 0.001, 1},
+      {"+1 .5 20. 0.1 45 0 1", 1, 0.5, 20, 0.1, 45, 0, 1},
+      {"0 5 10 0 45 0.1 1", 0, 5, 10, 0, 45, 0.1, 1},  // time step 0
+      {"0 0 10 0.1 45 0.1 0", 0, 0, 10, 0.1, 45, 0.1, 0},  // mass 0
+  };
+  for (const Case& c : cases) {
+    const Expected e = drag_model(c.x0, c.y0, c.v0, c.st, c.alf, c.n, c.m);
+    const Ran r = run(dragtrace, std::string(c.input) + "\n");
+    EXPECT_EQ(r.outcome.status, 0) << c.input;
+    EXPECT_EQ(r.outcome.out, e.out) << c.input;
+    EXPECT_EQ(r.outcome.err, e.err) << c.input;
+    EXPECT_EQ(r.file, e.file) << c.input;
+  }
+}
+
+TEST(Dragtrace, EdgeCasesOfTheFlight) {
+  const Ran up = run(dragtrace, "0 0 10 0.01 90 0 1\n");
+  EXPECT_EQ(up.outcome.out.substr(drag_prompts.size()), "4.48966e-010\n10\n-9.8\n"
+            "Sily x: -0\n-9.8\nVremia : 0.01\n0");
+
+  const Ran still = run(dragtrace, "0 5 10 0 45 0.1 1\n");
+  EXPECT_EQ(still.file, "0.000000 5.000000 \nnan nan \n");
+
+  // y1 = ((0.1 * Fy) * 0.1) / 0 with Fy < 0.
+  const Ran massless = run(dragtrace, "0 0 10 0.1 45 0.1 0\n");
+  EXPECT_EQ(massless.outcome.status, 0);
+  EXPECT_EQ(massless.file, "-inf -inf \n");
+}
+
+TEST(Dragtrace, TheSameValuesTypedAnyWay) {
+  const Ran one_line = run(dragtrace, "0 0 10 0.1 45 0.1 1\n");
+  for (const char* input : {"0\n0\n10\n0.1\n45\n0.1\n1\n", "0\r\n0\r\n10\r\n0.1\r\n45\r\n0.1\r\n1\r\n",
+                            "  0\t0\n\n10 0.1\n45 0.1 1 and more text", "0 0 10 0.1 45 0.1 1"}) {
+    const Ran r = run(dragtrace, input);
+    EXPECT_EQ(r.outcome.status, 0) << input;
+    EXPECT_EQ(r.outcome.out, one_line.outcome.out) << input;
+    EXPECT_EQ(r.outcome.err, one_line.outcome.err) << input;
+    EXPECT_EQ(r.file, one_line.file) << input;
+  }
+}
+
+TEST(Dragtrace, StepTooSmallToMoveStops) {
+  const Ran r = run(dragtrace, "0 1e17 0 1e-10 0 0 1\n");
+  EXPECT_EQ(r.outcome.status, 1);
+  EXPECT_EQ(r.file, "0.000000 100000000000000000.000000 \n");
+  EXPECT_EQ(r.outcome.err,
+            "Ri 0 1e+017\nV 0 0 0 0\nR 1e-010 0 1e+017\n"
+            "dragtrace: the time step is too small to move the projectile; "
+            "stopped after 1 step\n");
+}
+
+TEST(Arctrace, LaunchAt45DegreesByHand) {
+  // vx = vy = 10 / sqrt(2) = 7.0710678; y = x - 4.9 t^2.
+  const Ran r = run(arctrace, "0 0 10 0.5 45\n");
+  EXPECT_EQ(r.outcome.status, 0);
+  EXPECT_EQ(r.outcome.out, arc_prompts);
+  EXPECT_EQ(r.outcome.err, "");
+  EXPECT_EQ(r.file, word + " x: 7.071068; 1.500000  1.000000 " + word + " y: 2.171068; \n" +
+                        word + " x: 10.606602; 2.000000  1.500000 " + word + " y: -0.418398; \n");
+}
+
+TEST(Arctrace, AgreesWithTheClosedForm) {
+  const double x0 = 3, y0 = 50, v0 = 12, st = 0.125, alf = 30;
+  const double alf1 = alf * 3.1415926535 / 180, vx = std::cos(alf1) * v0,
+               vy = std::sin(alf1) * v0;
+  std::string expected;
+  double y;
+  double t = 1;
+  do {
+    const double x = vx * t + x0;
+    y = (vy * t + y0) - ((t * 9.8) * t) * 0.5;
+    expected += word + " x: " + printf_fixed(x) + "; " + printf_fixed(st + t) + "  " +
+                printf_fixed(t) + " " + word + " y: " + printf_fixed(y) + "; \n";
+    t = st + t;
+  } while (y >= 0);
+  const Ran r = run(arctrace, "3 50 12 0.125 30\n");
+  EXPECT_EQ(r.outcome.status, 0);
+  EXPECT_EQ(r.file, expected);
+}
+
+TEST(Arctrace, TimeStepThatDoesNotAdvanceStops) {
+  const Ran r = run(arctrace, "0 0 10 0 45\n");
+  EXPECT_EQ(r.outcome.status, 1);
+  EXPECT_EQ(r.file, word + " x: 7.071068; 1.000000  1.000000 " + word + " y: 2.171068; \n");
+  EXPECT_EQ(r.outcome.err,
+            "arctrace: the time step is too small to advance the time; stopped after 1 record\n");
+}
+
+TEST(BothPrograms, ShareTheFirstFivePrompts) {
+  EXPECT_EQ(drag_prompts.substr(0, arc_prompts.size()), arc_prompts);
+  EXPECT_EQ(run(arctrace, "").outcome.out, "Koordinata X0 ");
+  EXPECT_EQ(run(dragtrace, "1 2 3 4 5").outcome.out, arc_prompts + "Dissipation");
+}
+
+TEST(BothPrograms, BadInputLeavesTheFileAlone) {
+  struct Case {
+    const std::string* program;
+    const char* input;
+    const char* prompts_shown;
+    const char* message;
+  };
+  const Case cases[] = {
+      {&dragtrace, "", "Koordinata X0 ",
+       "dragtrace: input ended before a value for \"Koordinata X0\"\n"},
+      {&dragtrace, "1 2 abc", "Koordinata X0 Koordinata Y0 Velocity V0 ",
+       "dragtrace: \"Velocity V0\" needs a number, got \"abc\"\n"},
+      {&dragtrace, "1 2 3 4 5 6\n", nullptr,
+       "dragtrace: input ended before a value for \"massa\"\n"},
+      {&dragtrace, "1e999", "Koordinata X0 ",
+       "dragtrace: \"Koordinata X0\" needs a number within the range of a double, got \"1e999\"\n"},
+      {&dragtrace, "1 2 3 4 5 1e x", "Koordinata X0 Koordinata Y0 Velocity V0 Shag po vremeni ugol Dissipation",
+       "dragtrace: \"Dissipation\" needs a number, got \"1e\"\n"},
+      {&dragtrace, "12abc", "Koordinata X0 Koordinata Y0 ",
+       "dragtrace: \"Koordinata Y0\" needs a number, got \"abc\"\n"},
+      {&arctrace, "1 2 3 4", "Koordinata X0 Koordinata Y0 Velocity V0 Shag po vremeni ugol ",
+       "arctrace: input ended before a value for \"ugol\"\n"},
+      {&arctrace, "1,5", "Koordinata X0 Koordinata Y0 ",
+       "arctrace: \"Koordinata Y0\" needs a number, got \",5\"\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    write_file(dir / "myfile.txt", "old plot\n");
+    const Ran r = run(*c.program, c.input, dir);
+    EXPECT_EQ(r.outcome.status, 1) << c.input;
+    EXPECT_EQ(r.outcome.out, c.prompts_shown ? c.prompts_shown : drag_prompts) << c.input;
+    EXPECT_EQ(r.outcome.err, c.message) << c.input;
+    EXPECT_EQ(r.file, "old plot\n") << c.input;
+  }
+}
+
+TEST(BothPrograms, ReplaceAnOldFile) {
+  ScratchDir dir;
+  write_file(dir / "myfile.txt", std::string(10000, 'o'));
+  EXPECT_EQ(run(dragtrace, "0 0 10 0.1 0 0.1 1\n", dir).file, "0.900000 -0.098000 \n");
+  EXPECT_EQ(run(arctrace, "0 0 1 0.1 45\n", dir).file.substr(0, 8), word);
+}
+
+TEST(BothPrograms, FileThatCannotBeCreated) {
+  for (const std::string* program : {&dragtrace, &arctrace}) {
+    ScratchDir dir;
+    fs::create_directory(dir / "myfile.txt");
+    const Ran r = run(*program, "0 0 10 0.1 45 0.1 1\n", dir);
+    const std::string name = fs::path(*program).filename();
+    EXPECT_EQ(r.outcome.status, 1);
+    EXPECT_EQ(r.outcome.err, name + ": cannot write myfile.txt: Is a directory\n");
+    EXPECT_TRUE(fs::is_directory(dir / "myfile.txt"));
+  }
+  // The report was written before the file was needed.
+  ScratchDir dir;
+  fs::create_directory(dir / "myfile.txt");
+  EXPECT_EQ(run(dragtrace, "0 0 10 0.1 0 0.1 1\n", dir).outcome.out,
+            drag_prompts + "10\n0\n-9.8\nSily x: -10\n-9.8\nVremia : 0.1\n0");
+}
+
+TEST(BothPrograms, FileOnAFullDisk) {
+  const Expected e = drag_model(0, 0, 10, 0.01, 45, 0.1, 1);
+  ScratchDir dir;
+  fs::create_symlink("/dev/full", dir / "myfile.txt");
+  const Ran drag = run(dragtrace, "0 0 10 0.01 45 0.1 1\n", dir);
+  EXPECT_EQ(drag.outcome.status, 1);
+  EXPECT_EQ(drag.outcome.out, e.out);
+  EXPECT_EQ(drag.outcome.err,
+            e.err + "dragtrace: cannot write myfile.txt: No space left on device\n");
+  const Ran arc = run(arctrace, "0 0 10 0.01 45\n", dir);
+  EXPECT_EQ(arc.outcome.status, 1);
+  EXPECT_EQ(arc.outcome.err, "arctrace: cannot write myfile.txt: No space left on device\n");
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "flight.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using dragtrace::Landing;
+
+struct Pass {
+  double t, x1, y1, Vx;
+};
+
+// Keeps what each pass hands on, and checks the three come in their order.
+class Recorder final : public dragtrace::FlightSink {
+ public:
+  std::vector<Pass> passes;
+
+  void velocity(double, double, double, double Vx) override {
+    EXPECT_EQ(expected_, 0);
+    pending_.Vx = Vx;
+    expected_ = 1;
+  }
+  void position(double t, double x1, double y1) override {
+    EXPECT_EQ(expected_, 1);
+    pending_.t = t;
+    pending_.x1 = x1;
+    pending_.y1 = y1;
+    expected_ = 2;
+  }
+  void record(double x1, double y1) override {
+    EXPECT_EQ(expected_, 2);
+    // Bit for bit: the values may be not a number.
+    EXPECT_EQ(std::bit_cast<long long>(x1), std::bit_cast<long long>(pending_.x1));
+    EXPECT_EQ(std::bit_cast<long long>(y1), std::bit_cast<long long>(pending_.y1));
+    passes.push_back(pending_);
+    expected_ = 0;
+  }
+
+ private:
+  Pass pending_{};
+  int expected_ = 0;
+};
+
+struct Flown {
+  dragtrace::FlightEnd end;
+  std::vector<Pass> passes;
+};
+
+Flown fly(double x0, double y0, double v0, double st, double alf, double n, double m) {
+  const launch::Launch launch{x0, y0, v0, st, alf, n, m};
+  dragtrace::Flight flight =
+      dragtrace::start_flight(launch, launch::derive_velocity(alf, v0));
+  Recorder recorder;
+  const auto end = dragtrace::fly(flight, recorder);
+  return {end, recorder.passes};
+}
+
+TEST(Flight, StartState) {
+  // alf 0: Vx = 10, Vy = 0; Fx = (-0.5*10)*10, Fy = 2*-9.8 - (0.5*10)*0.
+  const launch::Launch launch{1, 3, 10, 0.1, 0, 0.5, 2};
+  const auto f = dragtrace::start_flight(launch, launch::derive_velocity(0, 10));
+  EXPECT_EQ(f.Fx, -50.0);
+  EXPECT_EQ(f.Fy, -19.6);
+  EXPECT_EQ(f.xmi, 1 - 0.1 * 10);
+  EXPECT_EQ(f.ymi, 3.0);
+  EXPECT_EQ(f.t, 0.0);
+}
+
+// Worked by hand: level launch at 10 m/s from 10 m, half-second steps, no
+// drag: x advances 5 m a step, y loses 2.45 m more each step.
+TEST(Flight, LevelLaunchWithoutDragByHand) {
+  const Flown flown = fly(0, 10, 10, 0.5, 0, 0, 1);
+  EXPECT_EQ(flown.end.how, Landing::landed);
+  ASSERT_EQ(flown.passes.size(), 3u);
+  const double x[] = {5, 10, 15}, y[] = {7.55, 2.65, -4.7}, t[] = {0.5, 1, 1.5};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(flown.passes[k].t, t[k]);
+    EXPECT_EQ(flown.passes[k].x1, x[k]);
+    EXPECT_NEAR(flown.passes[k].y1, y[k], 1e-12);
+    EXPECT_EQ(flown.passes[k].Vx, 10.0);
+  }
+}
+
+// Without drag the scheme with its first-order back-step gives
+// y_k = y0 + k h Vy - 9.8 h^2 k(k+1)/2, that is the parabola less 4.9 h t_k.
+TEST(Flight, WithoutDragFollowsTheParabola) {
+  const double h = 0.01, v0 = 20, alf = 60;
+  const Flown flown = fly(0, 0, v0, h, alf, 0, 1);
+  const double Vx = std::cos(alf * 3.1415926535 / 180) * v0;
+  const double Vy = std::sin(alf * 3.1415926535 / 180) * v0;
+  ASSERT_GT(flown.passes.size(), 300u);
+  double t = 0;
+  for (std::size_t i = 0; i < flown.passes.size(); ++i) {
+    const double k = static_cast<double>(i + 1);
+    t = h + t;
+    EXPECT_EQ(flown.passes[i].t, t);  // repeated addition, as the trace shows it
+    EXPECT_NEAR(flown.passes[i].x1, Vx * k * h, 1e-9);
+    EXPECT_NEAR(flown.passes[i].y1, Vy * k * h - 9.8 * h * h * k * (k + 1) / 2, 1e-9);
+    const double parabola = Vy * k * h - 4.9 * (k * h) * (k * h);
+    EXPECT_NEAR(flown.passes[i].y1, parabola, 4.9 * h * k * h + 1e-9);
+  }
+  EXPECT_LT(flown.passes.back().y1, 0.0);
+  EXPECT_GE(flown.passes[flown.passes.size() - 2].y1, 0.0);
+}
+
+TEST(Flight, DragMakesItShorterAndLower) {
+  auto range_and_top = [](const Flown& flown) {
+    double top = 0;
+    for (const Pass& p : flown.passes) top = std::max(top, p.y1);
+    return std::pair{flown.passes.back().x1, top};
+  };
+  const auto [free_range, free_top] = range_and_top(fly(0, 0, 30, 0.001, 45, 0, 1));
+  const auto [drag_range, drag_top] = range_and_top(fly(0, 0, 30, 0.001, 45, 0.01, 1));
+  EXPECT_LT(drag_range, 0.8 * free_range);
+  EXPECT_LT(drag_top, 0.9 * free_top);
+  EXPECT_NEAR(free_range, 30 * 30 / 9.8, 0.5);  // v0^2 sin(2 alf) / g
+}
+
+TEST(Flight, EndsBelowGroundOrNotANumber) {
+  struct Case {
+    const char* what;
+    double x0, y0, v0, st, alf, n, m;
+    std::size_t records;
+  };
+  const Case cases[] = {
+      {"start below ground", 0, -1, 10, 0.1, 45, 0.1, 1, 1},
+      {"first step below ground", 0, 0, 10, 0.1, 0, 0.1, 1, 1},
+      {"time step 0", 0, 5, 10, 0, 45, 0.1, 1, 2},
+  };
+  for (const Case& c : cases) {
+    const Flown flown = fly(c.x0, c.y0, c.v0, c.st, c.alf, c.n, c.m);
+    EXPECT_EQ(flown.end.how, Landing::landed) << c.what;
+    EXPECT_EQ(flown.passes.size(), c.records) << c.what;
+    EXPECT_EQ(flown.end.steps, c.records) << c.what;
+  }
+  const Flown still = fly(0, 5, 10, 0, 45, 0.1, 1);
+  EXPECT_EQ(still.passes[0].x1, 0.0);
+  EXPECT_EQ(still.passes[0].y1, 5.0);
+  EXPECT_TRUE(std::isnan(still.passes[0].Vx));
+  EXPECT_TRUE(std::isnan(still.passes[1].y1));
+}
+
+TEST(Flight, MassZeroEndsByItself) {
+  const Flown flown = fly(0, 0, 10, 0.1, 45, 0.1, 0);
+  EXPECT_EQ(flown.end.how, Landing::landed);
+  EXPECT_LE(flown.passes.size(), 3u);
+  EXPECT_FALSE(std::isfinite(flown.passes.back().y1));
+}
+
+TEST(Flight, StepTooSmallToMoveStops) {
+  // 1e-20 m per step is far below the spacing of doubles at 1e17 m.
+  const Flown high = fly(0, 1e17, 0, 1e-10, 0, 0, 1);
+  EXPECT_EQ(high.end.how, Landing::stalled);
+  EXPECT_EQ(high.end.steps, 1u);
+  EXPECT_EQ(high.passes.size(), 1u);
+
+  // Stuck sideways but falling: the flight goes on until it lands.
+  const Flown falling = fly(1e17, 1, 0.001, 0.001, 45, 0, 1);
+  EXPECT_EQ(falling.end.how, Landing::landed);
+  EXPECT_EQ(falling.passes.back().x1, 1e17);
+}
+
+}  // namespace

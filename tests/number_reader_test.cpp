@@ -1,0 +1,110 @@
+#include "number_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using launch::InputBytes;
+using launch::ReadStatus;
+
+std::string rest_of(InputBytes& in) {
+  std::string rest;
+  for (; in.peek() != InputBytes::end; in.advance()) rest.push_back(static_cast<char>(in.peek()));
+  return rest;
+}
+
+// Numbers formatted extraction accepts; the value is glibc's strtod of the
+// number's own text, which is correctly rounded.
+TEST(NumberReader, ReadsWhatExtractionReads) {
+  struct Case {
+    const char* input;
+    const char* number;  // the part that is the number
+    const char* rest;    // what is left for the next read
+  };
+  const Case cases[] = {
+      {"42", "42", ""},
+      {"  \t\r\n -3.5 next", "-3.5", " next"},
+      {"+7", "7", ""},
+      {".5", ".5", ""},
+      {"5.", "5.", ""},
+      {"+.25e+2", ".25e+2", ""},
+      {"1E-3", "1E-3", ""},
+      {"12abc", "12", "abc"},
+      {"1e5.3", "1e5", ".3"},
+      {"1.2.3", "1.2", ".3"},
+      {"0x10", "0", "x10"},
+      {"3\r\n", "3", "\r\n"},
+      {"0.1000000000000000055511151231257827", "0.1000000000000000055511151231257827", ""},
+      {"2.4703282292062328e-324", "2.4703282292062328e-324", ""},
+      {"1.7976931348623157e308", "1.7976931348623157e308", ""},
+  };
+  for (const Case& c : cases) {
+    InputBytes in{std::string_view(c.input)};
+    const auto read = launch::read_number(in);
+    ASSERT_EQ(read.status, ReadStatus::number) << c.input;
+    EXPECT_EQ(read.value, std::strtod(c.number, nullptr)) << c.input;
+    EXPECT_EQ(rest_of(in), c.rest) << c.input;
+  }
+}
+
+TEST(NumberReader, UnderflowGivesSignedZero) {
+  for (const char* text : {"1e-400", "0.0000001e-330", "-1e-400", "2e-324"}) {
+    InputBytes in{std::string_view(text)};
+    const auto read = launch::read_number(in);
+    ASSERT_EQ(read.status, ReadStatus::number) << text;
+    EXPECT_EQ(read.value, 0.0) << text;
+    EXPECT_EQ(std::signbit(read.value), text[0] == '-') << text;
+  }
+}
+
+TEST(NumberReader, RejectsWhatExtractionRejects) {
+  struct Case {
+    const char* input;
+    ReadStatus status;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"", ReadStatus::ended, ""},
+      {" \n\t ", ReadStatus::ended, ""},
+      {"abc def", ReadStatus::not_a_number, "abc"},
+      {"1e", ReadStatus::not_a_number, "1e"},
+      {"1e+ 5", ReadStatus::not_a_number, "1e+"},
+      {"-", ReadStatus::not_a_number, "-"},
+      {"--1", ReadStatus::not_a_number, "--1"},
+      {".", ReadStatus::not_a_number, "."},
+      {"inf", ReadStatus::not_a_number, "inf"},
+      {"nan", ReadStatus::not_a_number, "nan"},
+      {",5", ReadStatus::not_a_number, ",5"},
+      {"1e999", ReadStatus::out_of_range, "1e999"},
+      {"-1e999", ReadStatus::out_of_range, "-1e999"},
+      {"\x01\"\\\xff", ReadStatus::not_a_number, "\\x01\\x22\\x5C\\xFF"},
+  };
+  for (const Case& c : cases) {
+    InputBytes in{std::string_view(c.input)};
+    const auto read = launch::read_number(in);
+    EXPECT_EQ(read.status, c.status) << c.input;
+    EXPECT_EQ(read.text, c.shown) << c.input;
+  }
+}
+
+TEST(NumberReader, LongTextIsShortenedAndBounded) {
+  const std::string word(100000, 'w');
+  InputBytes word_in{std::string_view(word)};
+  EXPECT_EQ(launch::read_number(word_in).text, std::string(40, 'w') + "...");
+
+  const std::string digits(launch::number_length_max + 1, '1');
+  InputBytes digits_in{std::string_view(digits)};
+  const auto read = launch::read_number(digits_in);
+  EXPECT_EQ(read.status, ReadStatus::too_long);
+  EXPECT_EQ(read.text, std::string(40, '1') + "...");
+
+  const std::string longest = "0." + std::string(launch::number_length_max - 3, '0') + "1";
+  InputBytes longest_in{std::string_view(longest)};
+  EXPECT_EQ(launch::read_number(longest_in).status, ReadStatus::number);
+}
+
+}  // namespace
