@@ -1,6 +1,6 @@
 // dragtrace: asks for a launch, integrates the flight under gravity and
-// drag, traces each step on standard error and writes the trajectory to
-// "myfile.txt".
+// drag, traces each step on standard error, writes the trajectory to
+// "myfile.txt" and starts the plotting front end.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,6 +8,8 @@
 #include "channels.h"
 #include "dialogue.h"
 #include "flight.h"
+#include "viewer.h"
+#include "viewer_path.h"
 
 namespace {
 
@@ -51,6 +53,19 @@ void write_report(const dragtrace::Flight& f) {
   write_console(Line().general(f.t));
 }
 
+// A viewer that cannot be started costs the run nothing: the file is
+// complete, so only say so.
+void offer_viewer() {
+  std::fflush(stderr);  // the whole trace before the viewer's window
+  const dragtrace::ViewerStart start = dragtrace::start_viewer(dragtrace::viewer_path);
+  if (!start.started) {
+    std::string message = "could not start the viewer ";
+    message += dragtrace::viewer_path;
+    message += ": " + start.reason;
+    launch::tell(program, message);
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -88,5 +103,6 @@ int main() {
     launch::tell(program, file.failure());
     status = EXIT_FAILURE;
   }
+  if (status == EXIT_SUCCESS) offer_viewer();
   return status;
 }

@@ -36,7 +36,7 @@ void write_file(const fs::path& path, const std::string& text) {
 }
 
 Outcome run_program(const std::string& program, const std::string& input,
-                    const fs::path& cwd) {
+                    const fs::path& cwd, const std::vector<std::string>& environment) {
   // The captures live beside cwd, so that cwd holds only what the program made.
   ScratchDir capture;
   const fs::path in = capture / "in", out = capture / "out", err = capture / "err";
@@ -51,6 +51,7 @@ Outcome run_program(const std::string& program, const std::string& input,
     dup2(in_fd, 0);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
+    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -28,9 +29,11 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
-// Runs program in cwd with input on its standard input.
+// Runs program in cwd with input on its standard input, and with the
+// environment ("NAME=value" each) added to this process's.
 Outcome run_program(const std::string& program, const std::string& input,
-                    const std::filesystem::path& cwd);
+                    const std::filesystem::path& cwd,
+                    const std::vector<std::string>& environment = {});
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& text);

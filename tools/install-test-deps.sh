@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make libgtest-dev  # build and unit tests
+  xmaxima xvfb x11-utils       # the real viewer, on a virtual display
 )
 
 missing=()

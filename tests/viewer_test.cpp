@@ -1,0 +1,218 @@
+// The viewer that dragtrace starts at the end of a run: stand-ins for the
+// start itself, and the real xmaxima on a virtual X display.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::read_file;
+using testing_support::run_program;
+using testing_support::ScratchDir;
+
+// Worked by hand (see the end-to-end tests): one step, below ground.
+const char* const launch_input = "0 0 10 0.1 0 0.1 1\n";
+const char* const launch_record = "0.900000 -0.098000 \n";
+const char* const launch_trace = "Ri -1 0\nV -1 0 0.9 9.5\nR 0.1 0.9 -0.098\n";
+
+bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit) {
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+TEST(Viewer, StartedOnceDetachedAfterTheFileIsComplete) {
+  ScratchDir dir;
+  const auto outcome = run_program(STAND_IN_PATH, launch_input, dir.path());
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, launch_trace);
+  // dragtrace is gone while the viewer is still waiting.
+  EXPECT_FALSE(fs::exists(dir / "viewer-saw.txt"));
+
+  ASSERT_TRUE(wait_for([&] { return fs::exists(dir / "viewer-saw.txt"); }, 20s));
+  std::ifstream saw(dir / "viewer-saw.txt");
+  std::string line;
+  std::vector<std::string> lines;
+  while (std::getline(saw, line)) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "arguments 0");
+  EXPECT_EQ(lines[1], "stdin /dev/null");
+  EXPECT_EQ(lines[2], "stdout /dev/null");
+  EXPECT_EQ(lines[3], "stderr /dev/null");
+  const auto words = lines[4].substr(std::strlen("session leader "));
+  const auto blank = words.find(' ');
+  EXPECT_EQ(words.substr(0, blank), words.substr(blank + 1)) << "sid and pid";
+
+  EXPECT_EQ(read_file(dir / "viewer-starts.txt"), "start\n");
+  EXPECT_EQ(read_file(dir / "viewer-file-at-start.txt"), launch_record);
+  EXPECT_EQ(read_file(dir / "myfile.txt"), launch_record);
+}
+
+TEST(Viewer, AStartThatFailsIsReportedAndCostsNothing) {
+  struct Case {
+    const char* dragtrace;
+    const char* viewer;
+    int error;
+  };
+  const Case cases[] = {
+      {MISSING_PATH, "/nonexistent/viewer", ENOENT},
+      {UNEXECUTABLE_PATH, UNEXECUTABLE_VIEWER, EACCES},
+      {NON_PROGRAM_PATH, NON_PROGRAM_VIEWER, ENOEXEC},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const auto outcome = run_program(c.dragtrace, launch_input, dir.path());
+    EXPECT_EQ(outcome.status, 0) << c.viewer;
+    EXPECT_EQ(outcome.err, std::string(launch_trace) +
+                               "dragtrace: could not start the viewer " + c.viewer +
+                               ": " + std::strerror(c.error) + "\n");
+    EXPECT_EQ(read_file(dir / "myfile.txt"), launch_record) << c.viewer;
+  }
+}
+
+TEST(Viewer, NotStartedAfterARunThatFailed) {
+  ScratchDir dir;
+  const auto outcome = run_program(STAND_IN_PATH, "0 1e17 0 1e-10 0 0 1\n", dir.path());
+  EXPECT_EQ(outcome.status, 1);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(fs::exists(dir / "viewer-starts.txt"));
+}
+
+// --- The real viewer ----------------------------------------------------
+
+bool on_path(const char* program) {
+  const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+bool under_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
+// Xvfb on a display of its own choosing, for the length of a test.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return;
+    server_ = fork();
+    if (server_ == 0) {
+      close(pipe_fds[0]);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      const std::string fd = std::to_string(pipe_fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+             "1024x768x24", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipe_fds[1]);
+    pollfd ready{pipe_fds[0], POLLIN, 0};
+    char number[16] = {};
+    if (poll(&ready, 1, 30000) == 1 && read(pipe_fds[0], number, sizeof number - 1) > 0) {
+      name_ = ":" + std::to_string(std::atoi(number));
+    }
+    close(pipe_fds[0]);
+  }
+  bool running() const { return server_ > 0 && waitpid(server_, nullptr, WNOHANG) == 0; }
+  ~VirtualDisplay() {
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+    }
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t server_ = -1;
+  std::string name_;
+};
+
+std::string window_tree(const std::string& display) {
+  const std::string command = "xwininfo -display " + display + " -root -tree 2>/dev/null";
+  std::string tree;
+  if (FILE* out = popen(command.c_str(), "r")) {
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, out)) > 0;) {
+      tree.append(chunk, got);
+    }
+    pclose(out);
+  }
+  return tree;
+}
+
+// The processes whose environment holds marker: the viewer and whatever it
+// started in turn.
+std::vector<pid_t> processes_marked(const std::string& marker) {
+  std::vector<pid_t> marked;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string environment = read_file(entry.path() / "environ");
+    if (environment.find(marker) != std::string::npos) marked.push_back(std::stoi(name));
+  }
+  return marked;
+}
+
+TEST(RealViewer, XmaximaWindowAppearsAfterDragtraceHasExited) {
+  const bool present = access(DEFAULT_VIEWER, X_OK) == 0 && on_path("Xvfb") && on_path("xwininfo");
+  if (!present) {
+    if (under_ci()) FAIL() << DEFAULT_VIEWER << ", Xvfb or xwininfo is missing";
+    GTEST_SKIP() << "needs " << DEFAULT_VIEWER << ", Xvfb and xwininfo (x11-utils)";
+  }
+  VirtualDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  ASSERT_TRUE(wait_for([&] { return !window_tree(display.name()).empty(); }, 30s))
+      << "no answer from the display " << display.name();
+
+  ScratchDir dir;
+  // The viewer's settings go to a home of its own, not the user's.
+  const std::string marker = "DRAGTRACE_TEST_VIEWER=" + dir.path().string();
+  const auto outcome =
+      run_program(DRAGTRACE_PATH, launch_input, dir.path(),
+                  {"DISPLAY=" + display.name(), "HOME=" + dir.path().string(), marker});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, launch_trace);
+  EXPECT_EQ(read_file(dir / "myfile.txt"), launch_record);
+
+  const bool appeared = wait_for(
+      [&] {
+        std::string tree = window_tree(display.name());
+        for (char& c : tree) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return tree.find("maxima") != std::string::npos;
+      },
+      90s);
+  const std::vector<pid_t> viewer = processes_marked(marker);
+  EXPECT_TRUE(appeared) << "no xmaxima window on " << display.name()
+                        << (display.running() ? "" : " (Xvfb has ended)") << ":\n"
+                        << window_tree(display.name());
+  EXPECT_FALSE(viewer.empty()) << "the viewer is not running";
+  for (pid_t pid : viewer) kill(pid, SIGKILL);
+  EXPECT_TRUE(wait_for([&] { return processes_marked(marker).empty(); }, 10s));
+}
+
+}  // namespace
