@@ -65,41 +65,88 @@ TEST(NumberText, KnownTexts) {
   }
 }
 
-// Every finite double: the same digits as the C library's printf.
-TEST(NumberText, AgreesWithPrintf) {
+// Doubles on both sides of the points where a printed digit changes:
+// d.ddddd5 x 10^k for "%g", n.nnnnnn5 for "%lf", and the exponent switches.
+std::vector<double> next_to_rounding_boundaries(std::mt19937_64& random) {
+  std::vector<double> values;
+  auto around = [&](double boundary) {
+    double below = boundary, above = boundary;
+    for (int i = 0; i < 3; ++i) {
+      values.push_back(below);
+      values.push_back(above);
+      below = std::nextafter(below, 0.0);
+      above = std::nextafter(above, inf);
+    }
+  };
+  std::uniform_int_distribution<int> six(100000, 999999), exponent(-22, 22);
+  for (int i = 0; i < 100000; ++i) {
+    around((six(random) + 0.5) * std::pow(10.0, exponent(random) - 5));
+  }
+  std::uniform_int_distribution<long long> micro(0, 999999999999);
+  for (int i = 0; i < 100000; ++i) around((micro(random) + 0.5) / 1e6);
+  for (int k = -30; k <= 30; ++k) around(9.999995 * std::pow(10.0, k));
+  return values;
+}
+
+// A realistic mix: trajectory values with full mantissas and both signs,
+// over the scales a flight produces, and the whole range of bit patterns.
+std::vector<double> mixed_values(std::mt19937_64& random) {
+  std::vector<double> values;
+  std::uniform_real_distribution<double> flight(-2000.0, 2000.0);
+  std::uniform_int_distribution<int> scale(-30, 30);
+  for (int i = 0; i < 600000; ++i) values.push_back(flight(random));
+  for (int i = 0; i < 600000; ++i) values.push_back(flight(random) * std::pow(10.0, scale(random)));
+  for (int i = 0; i < 600000; ++i) values.push_back(std::bit_cast<double>(random()));
+  return values;
+}
+
+std::vector<double> special_values() {
   std::vector<double> values = {
-      std::numeric_limits<double>::max(),     -std::numeric_limits<double>::max(),
-      std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
-      0.5, 1.5, 2.5, 0.0000005, 0.0000015, 9.9999949999999e-5, 99999.95, 999999.5,
+      std::numeric_limits<double>::max(),       -std::numeric_limits<double>::max(),
+      std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
+      std::numeric_limits<double>::min(),       0x1p-56, 0x1p-57, 0x1p40, 999999.5,
+      -0.0,  0.0, 1e-17, 1e22, 1e23,
   };
   // Exact binary ties at the sixth decimal: odd multiples of 1/2^k.
-  for (int k = 7; k <= 20; ++k) {
-    for (int odd = 1; odd < 200; odd += 2) values.push_back(odd / std::ldexp(1.0, k));
+  for (int k = 7; k <= 26; ++k) {
+    for (int odd = 1; odd < 2000; odd += 2) {
+      values.push_back(odd / std::ldexp(1.0, k));
+      values.push_back(-odd / std::ldexp(1.0, k));
+    }
   }
-  std::mt19937_64 random(20261216);
-  for (int i = 0; i < 200000; ++i) {
-    values.push_back(std::bit_cast<double>(random()));  // the whole range
+  // Ties at the sixth significant digit: d.ddddd5 exactly, scaled by 2^k.
+  for (int d = 1000005; d < 1000405; d += 10) {
+    for (int k = -30; k <= 30; ++k) values.push_back(std::ldexp(d, k));
   }
-  std::uniform_real_distribution<double> flight(-2000.0, 2000.0);
-  for (int i = 0; i < 100000; ++i) values.push_back(flight(random));
-  std::uniform_int_distribution<int> scale(-30, 30);
-  for (int i = 0; i < 100000; ++i) {
-    values.push_back(flight(random) * std::pow(10.0, scale(random)));
-  }
+  return values;
+}
 
+void expect_printf_digits(const std::vector<double>& values) {
   int failures = 0;
   for (double v : values) {
     if (std::isnan(v)) continue;
     if (general(v) != printf_general(v)) {
-      ADD_FAILURE() << "general of " << printf_fixed(v) << ": " << general(v);
+      ADD_FAILURE() << "general of " << printf_general(v) << ": " << general(v);
       ++failures;
     }
     if (fixed(v) != printf_fixed(v)) {
       ADD_FAILURE() << "fixed of " << printf_general(v) << ": " << fixed(v);
       ++failures;
     }
-    if (failures > 10) break;
+    if (failures > 10) return;
   }
+}
+
+TEST(NumberText, AgreesWithPrintfOnSpecialValues) { expect_printf_digits(special_values()); }
+
+TEST(NumberText, AgreesWithPrintfNextToRoundingBoundaries) {
+  std::mt19937_64 random(20261216);
+  expect_printf_digits(next_to_rounding_boundaries(random));
+}
+
+TEST(NumberText, AgreesWithPrintfOnAMix) {
+  std::mt19937_64 random(7);
+  expect_printf_digits(mixed_values(random));
 }
 
 }  // namespace
