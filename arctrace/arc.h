@@ -2,9 +2,11 @@
 // time intervals from time 1 on.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 #include "dialogue.h"
+#include "ending.h"
 
 namespace arctrace {
 
@@ -24,15 +26,14 @@ class ArcSink {
 
 Arc start_arc(const launch::Launch& launch, const launch::Velocity& velocity);
 
-enum class Finish { landed, stalled };
-
 struct ArcEnd {
-  Finish how;
+  launch::Ending how;
   std::uint64_t records;
 };
 
 // Points until the height is below zero (or not a number), or until the
-// time step no longer advances the time, which would never end.
-ArcEnd tabulate(Arc& a, ArcSink& out);
+// time step no longer advances the time, which would never end, or until
+// stop is set from outside; each point is finished before stop is looked at.
+ArcEnd tabulate(Arc& a, ArcSink& out, const volatile std::sig_atomic_t& stop);
 
 }  // namespace arctrace

@@ -7,6 +7,7 @@
 #include "arc.h"
 #include "channels.h"
 #include "dialogue.h"
+#include "interruption.h"
 
 namespace {
 
@@ -44,24 +45,17 @@ int main() {
   arctrace::Arc arc =
       arctrace::start_arc(values, launch::derive_velocity(values.alf, values.v0));
 
+  launch::catch_interruptions();
   launch::TrajectoryFile file;
   if (!file.open()) {
     launch::tell(program, file.failure());
     return EXIT_FAILURE;
   }
   RecordChannel channel(file);
-  const arctrace::ArcEnd end = arctrace::tabulate(arc, channel);
+  const arctrace::ArcEnd end = arctrace::tabulate(arc, channel, launch::interruption);
   const bool written = file.close();
 
-  int status = EXIT_SUCCESS;
-  if (end.how == arctrace::Finish::stalled) {
-    launch::tell(program, "the time step is too small to advance the time; "
-                          "stopped after " + launch::counted(end.records, "record"));
-    status = EXIT_FAILURE;
-  }
-  if (!written) {
-    launch::tell(program, file.failure());
-    status = EXIT_FAILURE;
-  }
-  return status;
+  return launch::closing_status(program, end.how, launch::counted(end.records, "record"),
+                                "the time step is too small to advance the time", file,
+                                written);
 }

@@ -59,11 +59,12 @@ bool step(Flight& f, FlightSink& out) {
   return y1 >= 0;
 }
 
-FlightEnd fly(Flight& f, FlightSink& out) {
+FlightEnd fly(Flight& f, FlightSink& out, const volatile std::sig_atomic_t& stop) {
   for (std::uint64_t steps = 1;; ++steps) {
     const PassInput before = pass_input(f);
-    if (!step(f, out)) return {Landing::landed, steps};
-    if (same(before, pass_input(f))) return {Landing::stalled, steps};
+    if (!step(f, out)) return {launch::Ending::landed, steps};
+    if (same(before, pass_input(f))) return {launch::Ending::stalled, steps};
+    if (stop != 0) return {launch::Ending::interrupted, steps};
   }
 }
 

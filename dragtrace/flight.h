@@ -2,9 +2,11 @@
 // stepped with the position form of central differences (Stormer).
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 #include "dialogue.h"
+#include "ending.h"
 
 namespace dragtrace {
 
@@ -40,16 +42,15 @@ Flight start_flight(const launch::Launch& launch, const launch::Velocity& veloci
 // a negative height and for one that is not a number).
 bool step(Flight& f, FlightSink& out);
 
-enum class Landing { landed, stalled };
-
 struct FlightEnd {
-  Landing how;
+  launch::Ending how;
   std::uint64_t steps;
 };
 
 // Steps until the projectile is below ground, or until a pass leaves the
-// state the next pass starts from exactly as it was: the time step is then
-// too small to move it, and the flight would never end.
-FlightEnd fly(Flight& f, FlightSink& out);
+// state the next pass starts from exactly as it was (the time step is then
+// too small to move it, and the flight would never end), or until stop is
+// set from outside; each pass is finished before stop is looked at.
+FlightEnd fly(Flight& f, FlightSink& out, const volatile std::sig_atomic_t& stop);
 
 }  // namespace dragtrace

@@ -8,6 +8,7 @@
 #include "channels.h"
 #include "dialogue.h"
 #include "flight.h"
+#include "interruption.h"
 #include "viewer.h"
 #include "viewer_path.h"
 
@@ -81,6 +82,7 @@ int main() {
       dragtrace::start_flight(values, launch::derive_velocity(values.alf, values.v0));
   write_report(flight);
 
+  launch::catch_interruptions();
   launch::Trace trace;
   launch::TrajectoryFile file;
   if (!file.open()) {
@@ -90,19 +92,12 @@ int main() {
   trace.write(Line().text("Ri ").general(flight.xmi).text(" ")
                   .general(flight.ymi).text("\n"));
   FlightChannels channels(trace, file);
-  const dragtrace::FlightEnd end = dragtrace::fly(flight, channels);
+  const dragtrace::FlightEnd end = dragtrace::fly(flight, channels, launch::interruption);
   const bool written = file.close();
 
-  int status = EXIT_SUCCESS;
-  if (end.how == dragtrace::Landing::stalled) {
-    launch::tell(program, "the time step is too small to move the projectile; "
-                          "stopped after " + launch::counted(end.steps, "step"));
-    status = EXIT_FAILURE;
-  }
-  if (!written) {
-    launch::tell(program, file.failure());
-    status = EXIT_FAILURE;
-  }
+  const int status = launch::closing_status(
+      program, end.how, launch::counted(end.steps, "step"),
+      "the time step is too small to move the projectile", file, written);
   if (status == EXIT_SUCCESS) offer_viewer();
   return status;
 }

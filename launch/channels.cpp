@@ -13,11 +13,39 @@
 namespace launch {
 namespace {
 
-constexpr std::size_t block_size = 1 << 16;
-
 bool put(std::FILE* stream, std::string_view s) {
   return std::fwrite(s.data(), 1, s.size(), stream) == s.size();
 }
+
+// Text collected for one stream and written out a block at a time.
+class Block {
+ public:
+  void bind(std::FILE* stream) { stream_ = stream; }
+
+  // False if writing out a full block failed.
+  bool add(std::string_view s) {
+    bool written = true;
+    if (s.size() > sizeof data_ - used_) written = drain();
+    std::memcpy(data_ + used_, s.data(), s.size());
+    used_ += s.size();
+    return written;
+  }
+
+  bool drain() {
+    if (used_ == 0 || stream_ == nullptr) return true;
+    const bool written = put(stream_, {data_, used_});
+    used_ = 0;
+    return written;
+  }
+
+ private:
+  char data_[1 << 16];
+  std::size_t used_ = 0;
+  std::FILE* stream_ = nullptr;
+};
+
+Block trace_block;
+Block file_block;
 
 }  // namespace
 
@@ -42,25 +70,28 @@ std::string counted(unsigned long long count, const char* thing) {
 }
 
 void tell(const char* program, std::string_view message) {
-  std::fflush(stdout);
-  std::fputs(program, stderr);
-  std::fputs(": ", stderr);
-  put(stderr, message);
-  std::fputs("\n", stderr);
-  std::fflush(stderr);
-}
-
-Trace::Trace() : terminal_(isatty(2) != 0) {
-  static char buffer[block_size];
-  if (!terminal_) std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
-}
-
-void Trace::write(const Line& line) {
-  if (terminal_) std::fflush(stdout);
-  put(stderr, line.view());
+  trace_block.drain();
+  std::string line = program;
+  line += ": ";
+  line += message;
+  line += '\n';
+  put(stderr, line);
 }
 
 void write_console(const Line& line) { put(stdout, line.view()); }
+
+Trace::Trace() : terminal_(isatty(2) != 0) { trace_block.bind(stderr); }
+
+Trace::~Trace() { trace_block.drain(); }
+
+void Trace::write(const Line& line) {
+  if (!terminal_) {
+    trace_block.add(line.view());
+    return;
+  }
+  file_block.drain();
+  put(stderr, line.view());
+}
 
 bool TrajectoryFile::open() {
   std::fflush(stdout);
@@ -68,16 +99,19 @@ bool TrajectoryFile::open() {
     note_failure();
     return false;
   }
-  static char buffer[block_size];
-  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  // The block is the buffer: stdio passes it on whole.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  file_block.bind(stdout);
   return true;
 }
 
 void TrajectoryFile::write(const Line& line) {
-  if (!put(stdout, line.view())) note_failure();
+  if (!file_block.add(line.view())) note_failure();
 }
 
 bool TrajectoryFile::close() {
+  if (!file_block.drain()) note_failure();
+  file_block.bind(nullptr);
   if (std::fclose(stdout) != 0) note_failure();
   return !failed_;
 }

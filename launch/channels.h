@@ -1,6 +1,7 @@
 // The three output channels: the console (standard output until it is
 // re-bound), the trace and messages (standard error), and the trajectory
-// file "myfile.txt" (standard output re-bound to it).
+// file "myfile.txt" (standard output re-bound to it). The trace and the
+// file are collected in blocks of their own and leave in large writes.
 #pragma once
 
 #include <cstdio>
@@ -27,18 +28,26 @@ class Line {
   std::size_t length_ = 0;
 };
 
-// "program: message" on standard error.
+// "program: message" on standard error, after all pending trace lines and
+// records.
 void tell(const char* program, std::string_view message);
 
 // "1 step", "2 steps": a count for a message.
 std::string counted(unsigned long long count, const char* thing);
 
-// Standard error. Block-buffered unless it is a terminal; on a terminal each
-// line first flushes standard output, so a person watching sees the file
-// keep up with the trace.
+// Writes a Line to standard output while it is still the console.
+void write_console(const Line& line);
+
+// Standard error. Collected in blocks unless it is a terminal; on a
+// terminal each line leaves at once, after the records so far, so that a
+// person watching sees the file keep up with the trace. What is pending
+// leaves when the Trace ends, and before any message.
 class Trace {
  public:
   Trace();
+  ~Trace();
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
   void write(const Line& line);
 
  private:
@@ -53,6 +62,7 @@ class TrajectoryFile {
 
   bool open();
   void write(const Line& line);
+  // Writes out what is pending and closes; false if anything failed.
   bool close();
   // "cannot write myfile.txt: " and the system's reason for the first
   // failure of open, a write or close.
@@ -63,8 +73,5 @@ class TrajectoryFile {
   int error_ = 0;
   bool failed_ = false;
 };
-
-// Writes a Line to standard output while it is still the console.
-void write_console(const Line& line);
 
 }  // namespace launch

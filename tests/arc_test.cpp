@@ -7,7 +7,9 @@
 
 namespace {
 
-using arctrace::Finish;
+const volatile std::sig_atomic_t never = 0;
+
+using launch::Ending;
 
 struct Point {
   double x, t_next, t, y;
@@ -30,7 +32,7 @@ Tabulated tabulate(double x0, double y0, double v0, double st, double alf) {
   const launch::Launch launch{x0, y0, v0, st, alf, 0, 0};
   arctrace::Arc arc = arctrace::start_arc(launch, launch::derive_velocity(alf, v0));
   Recorder recorder;
-  const auto end = arctrace::tabulate(arc, recorder);
+  const auto end = arctrace::tabulate(arc, recorder, never);
   return {end, recorder.points};
 }
 
@@ -59,7 +61,7 @@ TEST(Arc, FollowsTheClosedFormUntilBelowGround) {
     t = st + t;
     EXPECT_EQ(p.t_next, t);
   }
-  EXPECT_EQ(arc.end.how, Finish::landed);
+  EXPECT_EQ(arc.end.how, Ending::landed);
   EXPECT_EQ(arc.end.records, arc.points.size());
   EXPECT_LT(arc.points.back().y, 0.0);
   EXPECT_GE(arc.points[arc.points.size() - 2].y, 0.0);
@@ -67,14 +69,14 @@ TEST(Arc, FollowsTheClosedFormUntilBelowGround) {
 
 TEST(Arc, BelowGroundAtTimeOneGivesOneRecord) {
   const Tabulated arc = tabulate(0, 0, 1, 0.1, 45);
-  EXPECT_EQ(arc.end.how, Finish::landed);
+  EXPECT_EQ(arc.end.how, Ending::landed);
   EXPECT_EQ(arc.points.size(), 1u);
 }
 
 TEST(Arc, NegativeTimeStepRunsBackUntilBelowGround) {
   // Rising fast: high at time 1, below ground again before time 0.
   const Tabulated arc = tabulate(0, 0, 20, -0.25, 90);
-  EXPECT_EQ(arc.end.how, Finish::landed);
+  EXPECT_EQ(arc.end.how, Ending::landed);
   EXPECT_LT(arc.points.back().t, 0.0);
   EXPECT_LT(arc.points.back().y, 0.0);
   EXPECT_GE(arc.points[arc.points.size() - 2].y, 0.0);
@@ -83,7 +85,7 @@ TEST(Arc, NegativeTimeStepRunsBackUntilBelowGround) {
 TEST(Arc, TimeStepThatDoesNotAdvanceStops) {
   for (double st : {0.0, 1e-17}) {
     const Tabulated arc = tabulate(0, 0, 10, st, 45);
-    EXPECT_EQ(arc.end.how, Finish::stalled) << st;
+    EXPECT_EQ(arc.end.how, Ending::stalled) << st;
     EXPECT_EQ(arc.points.size(), 1u) << st;
     EXPECT_EQ(arc.points[0].t_next, 1.0) << st;
   }

@@ -2,7 +2,9 @@
 // byte of standard output, standard error and "myfile.txt" is compared.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using testing_support::Outcome;
 using testing_support::printf_fixed;
 using testing_support::printf_general;
@@ -33,8 +36,9 @@ struct Ran {
   std::string file;
 };
 
-Ran run(const std::string& program, const std::string& input, const ScratchDir& dir) {
-  Ran r{testing_support::run_program(program, input, dir.path()), {}};
+Ran run(const std::string& program, const std::string& input, const ScratchDir& dir,
+        const testing_support::RunOptions& options = {}) {
+  Ran r{testing_support::run_program(program, input, dir.path(), options), {}};
   // Only a file the program made is read: not a directory or a link to a
   // device put there by the test.
   if (fs::is_regular_file(fs::symlink_status(dir / "myfile.txt"))) {
@@ -283,6 +287,48 @@ TEST(BothPrograms, FileOnAFullDisk) {
   const Ran arc = run(arctrace, "0 0 10 0.01 45\n", dir);
   EXPECT_EQ(arc.outcome.status, 1);
   EXPECT_EQ(arc.outcome.err, "arctrace: cannot write myfile.txt: No space left on device\n");
+}
+
+// Counts the lines of text that begin with prefix.
+std::size_t lines_starting(const std::string& text, const std::string& prefix) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    if (text.compare(at, prefix.size(), prefix) == 0) ++count;
+    if (text.find('\n', at) == std::string::npos) break;
+  }
+  return count;
+}
+
+TEST(BothPrograms, InterruptionKeepsEveryRecordWritten) {
+  struct Case {
+    const std::string* program;
+    const char* input;
+    int signal;
+    int status;
+  };
+  // Long enough runs (1.4e7 steps, 1.4e8 records) to be stopped halfway.
+  const Case cases[] = {
+      {&dragtrace, "0 0 100 1e-6 45 0.001 1\n", SIGINT, 130},
+      {&dragtrace, "0 0 100 1e-6 45 0.001 1\n", SIGTERM, 143},
+      {&arctrace, "0 0 100 1e-7 45\n", SIGINT, 130},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const Ran r = run(*c.program, c.input, dir, {.environment = {}, .signal = c.signal, .signal_after = 300ms});
+    EXPECT_EQ(r.outcome.status, c.status);
+    ASSERT_FALSE(r.file.empty());
+    EXPECT_EQ(r.file.back(), '\n') << "a torn last record";
+    const std::size_t records = lines_starting(r.file, "");
+    const bool drag = c.program == &dragtrace;
+    if (drag) {
+      EXPECT_EQ(lines_starting(r.outcome.err, "R "), records);
+    }
+    const std::string message = fs::path(*c.program).filename().string() +
+                                ": interrupted after " + std::to_string(records) +
+                                (drag ? " steps\n" : " records\n");
+    ASSERT_GE(r.outcome.err.size(), message.size());
+    EXPECT_EQ(r.outcome.err.substr(r.outcome.err.size() - message.size()), message);
+  }
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 namespace {
 
-using dragtrace::Landing;
+const volatile std::sig_atomic_t never = 0;
+
+using launch::Ending;
 
 struct Pass {
   double t, x1, y1, Vx;
@@ -56,7 +58,7 @@ Flown fly(double x0, double y0, double v0, double st, double alf, double n, doub
   dragtrace::Flight flight =
       dragtrace::start_flight(launch, launch::derive_velocity(alf, v0));
   Recorder recorder;
-  const auto end = dragtrace::fly(flight, recorder);
+  const auto end = dragtrace::fly(flight, recorder, never);
   return {end, recorder.passes};
 }
 
@@ -75,7 +77,7 @@ TEST(Flight, StartState) {
 // drag: x advances 5 m a step, y loses 2.45 m more each step.
 TEST(Flight, LevelLaunchWithoutDragByHand) {
   const Flown flown = fly(0, 10, 10, 0.5, 0, 0, 1);
-  EXPECT_EQ(flown.end.how, Landing::landed);
+  EXPECT_EQ(flown.end.how, Ending::landed);
   ASSERT_EQ(flown.passes.size(), 3u);
   const double x[] = {5, 10, 15}, y[] = {7.55, 2.65, -4.7}, t[] = {0.5, 1, 1.5};
   for (int k = 0; k < 3; ++k) {
@@ -134,7 +136,7 @@ TEST(Flight, EndsBelowGroundOrNotANumber) {
   };
   for (const Case& c : cases) {
     const Flown flown = fly(c.x0, c.y0, c.v0, c.st, c.alf, c.n, c.m);
-    EXPECT_EQ(flown.end.how, Landing::landed) << c.what;
+    EXPECT_EQ(flown.end.how, Ending::landed) << c.what;
     EXPECT_EQ(flown.passes.size(), c.records) << c.what;
     EXPECT_EQ(flown.end.steps, c.records) << c.what;
   }
@@ -147,7 +149,7 @@ TEST(Flight, EndsBelowGroundOrNotANumber) {
 
 TEST(Flight, MassZeroEndsByItself) {
   const Flown flown = fly(0, 0, 10, 0.1, 45, 0.1, 0);
-  EXPECT_EQ(flown.end.how, Landing::landed);
+  EXPECT_EQ(flown.end.how, Ending::landed);
   EXPECT_LE(flown.passes.size(), 3u);
   EXPECT_FALSE(std::isfinite(flown.passes.back().y1));
 }
@@ -155,13 +157,13 @@ TEST(Flight, MassZeroEndsByItself) {
 TEST(Flight, StepTooSmallToMoveStops) {
   // 1e-20 m per step is far below the spacing of doubles at 1e17 m.
   const Flown high = fly(0, 1e17, 0, 1e-10, 0, 0, 1);
-  EXPECT_EQ(high.end.how, Landing::stalled);
+  EXPECT_EQ(high.end.how, Ending::stalled);
   EXPECT_EQ(high.end.steps, 1u);
   EXPECT_EQ(high.passes.size(), 1u);
 
   // Stuck sideways but falling: the flight goes on until it lands.
   const Flown falling = fly(1e17, 1, 0.001, 0.001, 45, 0, 1);
-  EXPECT_EQ(falling.end.how, Landing::landed);
+  EXPECT_EQ(falling.end.how, Ending::landed);
   EXPECT_EQ(falling.passes.back().x1, 1e17);
 }
 

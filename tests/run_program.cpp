@@ -1,6 +1,7 @@
 #include "run_program.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace testing_support {
 
@@ -36,7 +38,7 @@ void write_file(const fs::path& path, const std::string& text) {
 }
 
 Outcome run_program(const std::string& program, const std::string& input,
-                    const fs::path& cwd, const std::vector<std::string>& environment) {
+                    const fs::path& cwd, const RunOptions& options) {
   // The captures live beside cwd, so that cwd holds only what the program made.
   ScratchDir capture;
   const fs::path in = capture / "in", out = capture / "out", err = capture / "err";
@@ -51,9 +53,15 @@ Outcome run_program(const std::string& program, const std::string& input,
     dup2(in_fd, 0);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
-    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+    for (const std::string& setting : options.environment) {
+      putenv(const_cast<char*>(setting.c_str()));
+    }
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
+  }
+  if (options.signal != 0) {
+    std::this_thread::sleep_for(options.signal_after);
+    kill(child, options.signal);
   }
   int wait_status = 0;
   waitpid(child, &wait_status, 0);

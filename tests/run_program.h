@@ -2,6 +2,7 @@
 // and keeps everything it wrote.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,11 +30,15 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
-// Runs program in cwd with input on its standard input, and with the
-// environment ("NAME=value" each) added to this process's.
+struct RunOptions {
+  std::vector<std::string> environment;  // "NAME=value", added to this process's
+  int signal = 0;                        // sent once, after the delay, if not 0
+  std::chrono::milliseconds signal_after{0};
+};
+
+// Runs program in cwd with input on its standard input.
 Outcome run_program(const std::string& program, const std::string& input,
-                    const std::filesystem::path& cwd,
-                    const std::vector<std::string>& environment = {});
+                    const std::filesystem::path& cwd, const RunOptions& options = {});
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& text);

@@ -194,7 +194,8 @@ TEST(RealViewer, XmaximaWindowAppearsAfterDragtraceHasExited) {
   const std::string marker = "DRAGTRACE_TEST_VIEWER=" + dir.path().string();
   const auto outcome =
       run_program(DRAGTRACE_PATH, launch_input, dir.path(),
-                  {"DISPLAY=" + display.name(), "HOME=" + dir.path().string(), marker});
+                  {.environment = {"DISPLAY=" + display.name(),
+                                   "HOME=" + dir.path().string(), marker}});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, launch_trace);
   EXPECT_EQ(read_file(dir / "myfile.txt"), launch_record);
