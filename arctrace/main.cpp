@@ -22,9 +22,10 @@ class RecordChannel final : public arctrace::ArcSink {
   explicit RecordChannel(launch::TrajectoryFile& file) : file_(file) {}
 
   void record(double x, double t_next, double t, double y) override {
-    file_.write(launch::Line().text(word).text(" x: ").fixed(x).text("; ")
-                    .fixed(t_next).text("  ").fixed(t).text(" ").text(word)
-                    .text(" y: ").fixed(y).text("; \n"));
+    file_.write([&](launch::Line& line) {
+      line.text(word).text(" x: ").fixed(x).text("; ").fixed(t_next).text("  ").fixed(t)
+          .text(" ").text(word).text(" y: ").fixed(y).text("; \n");
+    });
   }
 
  private:

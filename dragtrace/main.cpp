@@ -25,15 +25,18 @@ class FlightChannels final : public dragtrace::FlightSink {
       : trace_(trace), file_(file) {}
 
   void velocity(double xmi, double x0, double x1, double Vx) override {
-    trace_.write(Line().text("V ").general(xmi).text(" ").general(x0).text(" ")
-                     .general(x1).text(" ").general(Vx).text("\n"));
+    trace_.write([&](Line& line) {
+      line.text("V ").general(xmi).text(" ").general(x0).text(" ").general(x1).text(" ")
+          .general(Vx).text("\n");
+    });
   }
   void position(double t, double x1, double y1) override {
-    trace_.write(Line().text("R ").general(t).text(" ").general(x1).text(" ")
-                     .general(y1).text("\n"));
+    trace_.write([&](Line& line) {
+      line.text("R ").general(t).text(" ").general(x1).text(" ").general(y1).text("\n");
+    });
   }
   void record(double x1, double y1) override {
-    file_.write(Line().fixed(x1).text(" ").fixed(y1).text(" \n"));
+    file_.write([&](Line& line) { line.fixed(x1).text(" ").fixed(y1).text(" \n"); });
   }
 
  private:
@@ -41,23 +44,26 @@ class FlightChannels final : public dragtrace::FlightSink {
   launch::TrajectoryFile& file_;
 };
 
+// One number of the console report, and what follows it.
+void report(const char* label, double value, const char* end) {
+  launch::write_console([&](Line& line) { line.text(label).general(value).text(end); });
+}
+
 // The console report before the flight; its last item, the start time, has
 // no line end, so the first trace line follows it on the same line.
 void write_report(const dragtrace::Flight& f) {
-  using launch::write_console;
-  write_console(Line().general(f.Vx).text("\n"));
-  write_console(Line().general(f.Vy).text("\n"));
-  write_console(Line().general(dragtrace::g).text("\n"));
-  write_console(Line().text("Sily x: ").general(f.Fx).text("\n"));
-  write_console(Line().general(f.Fy).text("\n"));
-  write_console(Line().text("Vremia : ").general(f.st).text("\n"));
-  write_console(Line().general(f.t));
+  report("", f.Vx, "\n");
+  report("", f.Vy, "\n");
+  report("", dragtrace::g, "\n");
+  report("Sily x: ", f.Fx, "\n");
+  report("", f.Fy, "\n");
+  report("Vremia : ", f.st, "\n");
+  report("", f.t, "");
 }
 
 // A viewer that cannot be started costs the run nothing: the file is
 // complete, so only say so.
 void offer_viewer() {
-  std::fflush(stderr);  // the whole trace before the viewer's window
   const dragtrace::ViewerStart start = dragtrace::start_viewer(dragtrace::viewer_path);
   if (!start.started) {
     std::string message = "could not start the viewer ";
@@ -65,6 +71,27 @@ void offer_viewer() {
     message += ": " + start.reason;
     launch::tell(program, message);
   }
+}
+
+// The flight with its trace and its file; the whole trace has been written
+// out when this returns, before the viewer's window can appear.
+int fly_and_write(dragtrace::Flight& flight) {
+  launch::catch_interruptions();
+  launch::Trace trace;
+  launch::TrajectoryFile file;
+  if (!file.open()) {
+    launch::tell(program, file.failure());
+    return EXIT_FAILURE;
+  }
+  trace.write([&](Line& line) {
+    line.text("Ri ").general(flight.xmi).text(" ").general(flight.ymi).text("\n");
+  });
+  FlightChannels channels(trace, file);
+  const dragtrace::FlightEnd end = dragtrace::fly(flight, channels, launch::interruption);
+  const bool written = file.close();
+  return launch::closing_status(program, end.how, launch::counted(end.steps, "step"),
+                                "the time step is too small to move the projectile", file,
+                                written);
 }
 
 }  // namespace
@@ -82,22 +109,7 @@ int main() {
       dragtrace::start_flight(values, launch::derive_velocity(values.alf, values.v0));
   write_report(flight);
 
-  launch::catch_interruptions();
-  launch::Trace trace;
-  launch::TrajectoryFile file;
-  if (!file.open()) {
-    launch::tell(program, file.failure());
-    return EXIT_FAILURE;
-  }
-  trace.write(Line().text("Ri ").general(flight.xmi).text(" ")
-                  .general(flight.ymi).text("\n"));
-  FlightChannels channels(trace, file);
-  const dragtrace::FlightEnd end = dragtrace::fly(flight, channels, launch::interruption);
-  const bool written = file.close();
-
-  const int status = launch::closing_status(
-      program, end.how, launch::counted(end.steps, "step"),
-      "the time step is too small to move the projectile", file, written);
+  const int status = fly_and_write(flight);
   if (status == EXIT_SUCCESS) offer_viewer();
   return status;
 }

@@ -1,10 +1,12 @@
 // The three output channels: the console (standard output until it is
 // re-bound), the trace and messages (standard error), and the trajectory
 // file "myfile.txt" (standard output re-bound to it). The trace and the
-// file are collected in blocks of their own and leave in large writes.
+// file are collected in blocks of their own and leave in large writes;
+// each line is put together in place, where it will be written from.
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,31 +14,54 @@
 
 namespace launch {
 
-// One line of text put together before it is written, so that each line
-// leaves in one piece.
+// One line of text, put together at the place it is given. Inline, so that
+// the words' lengths are known where they are added.
 class Line {
  public:
-  Line& text(std::string_view s);
-  Line& general(double value);  // the stream format
-  Line& fixed(double value);    // the record format
-  std::string_view view() const { return {buffer_, length_}; }
-
- private:
   // The longest line holds four numbers and a few words.
   static constexpr std::size_t capacity = 4 * number_text_max + 64;
-  char buffer_[capacity];
-  std::size_t length_ = 0;
+
+  explicit Line(char* start) : start_(start), end_(start) {}
+
+  Line& text(std::string_view s) {
+    std::memcpy(end_, s.data(), s.size());
+    end_ += s.size();
+    return *this;
+  }
+  Line& general(double value) {  // the stream format
+    end_ = write_general(end_, value);
+    return *this;
+  }
+  Line& fixed(double value) {  // the record format
+    end_ = write_fixed(end_, value);
+    return *this;
+  }
+  char* end() const { return end_; }
+  std::string_view view() const { return {start_, static_cast<std::size_t>(end_ - start_)}; }
+
+ private:
+  char* start_;
+  char* end_;
 };
 
-// "program: message" on standard error, after all pending trace lines and
-// records.
-void tell(const char* program, std::string_view message);
+namespace detail {
+// Room for one Line at the end of what is pending for the channel, and
+// taking the Line that was put there.
+char* trace_room();
+void trace_taken(char* end);
+char* file_room();
+void file_taken(char* end);
+void console_write(std::string_view text);
+}  // namespace detail
 
-// "1 step", "2 steps": a count for a message.
-std::string counted(unsigned long long count, const char* thing);
-
-// Writes a Line to standard output while it is still the console.
-void write_console(const Line& line);
+// fill(Line&) puts one line together; each channel takes it whole.
+template <typename Fill>
+void write_console(Fill fill) {
+  char text[Line::capacity];
+  Line line(text);
+  fill(line);
+  detail::console_write(line.view());
+}
 
 // Standard error. Collected in blocks unless it is a terminal; on a
 // terminal each line leaves at once, after the records so far, so that a
@@ -48,10 +73,13 @@ class Trace {
   ~Trace();
   Trace(const Trace&) = delete;
   Trace& operator=(const Trace&) = delete;
-  void write(const Line& line);
 
- private:
-  bool terminal_;
+  template <typename Fill>
+  void write(Fill fill) {
+    Line line(detail::trace_room());
+    fill(line);
+    detail::trace_taken(line.end());
+  }
 };
 
 // Standard output re-bound to "myfile.txt", mode "w", so it is created or
@@ -61,17 +89,25 @@ class TrajectoryFile {
   static constexpr const char* name = "myfile.txt";
 
   bool open();
-  void write(const Line& line);
+
+  template <typename Fill>
+  void write(Fill fill) {
+    Line line(detail::file_room());
+    fill(line);
+    detail::file_taken(line.end());
+  }
+
   // Writes out what is pending and closes; false if anything failed.
   bool close();
   // "cannot write myfile.txt: " and the system's reason for the first
   // failure of open, a write or close.
   std::string failure() const;
-
- private:
-  void note_failure();
-  int error_ = 0;
-  bool failed_ = false;
 };
+
+// "program: message" on standard error, after all pending trace lines.
+void tell(const char* program, std::string_view message);
+
+// "1 step", "2 steps": a count for a message.
+std::string counted(unsigned long long count, const char* thing);
 
 }  // namespace launch

@@ -35,6 +35,7 @@ U128 multiply(std::uint64_t a, std::uint64_t b) {
 #endif
 }
 
+#ifndef __SIZEOF_INT128__
 // Bit i of n (i < 128).
 bool bit(const U128& n, unsigned i) {
   return ((i < 64 ? n.lo >> i : n.hi >> (i - 64)) & 1) != 0;
@@ -45,14 +46,25 @@ bool any_below(const U128& n, unsigned i) {
   if (i <= 64) return i != 0 && (n.lo << (64 - i)) != 0;
   return n.lo != 0 || (n.hi << (128 - i)) != 0;
 }
+#endif
 
 // n / 2^shift rounded half to even, for 0 < shift < 128 and a quotient
 // that fits in 64 bits.
 std::uint64_t shift_rounded(const U128& n, unsigned shift) {
+#ifdef __SIZEOF_INT128__
+  __extension__ using uint128 = unsigned __int128;
+  const uint128 v = (static_cast<uint128>(n.hi) << 64) | n.lo;
+  const uint128 q = v >> shift;
+  const uint128 rest = v - (q << shift);
+  const uint128 half = static_cast<uint128>(1) << (shift - 1);
+  const bool up = rest > half || (rest == half && (q & 1) != 0);
+  return static_cast<std::uint64_t>(q) + (up ? 1 : 0);
+#else
   const std::uint64_t q = shift < 64 ? (n.lo >> shift) | (n.hi << (64 - shift))
                                      : n.hi >> (shift - 64);
   const bool up = bit(n, shift - 1) && (any_below(n, shift - 1) || (q & 1) != 0);
   return q + (up ? 1 : 0);
+#endif
 }
 
 constexpr std::uint64_t pow10[] = {1,
@@ -168,14 +180,6 @@ struct SixDigits {
   int exponent;          // decimal exponent of the first digit
 };
 
-// floor(log10(2^(e2-1))) for the binary exponent of |value|: the decimal
-// exponent of the value or one less.
-int decimal_exponent_estimate(double magnitude) {
-  int e2 = 0;
-  std::frexp(magnitude, &e2);
-  return static_cast<int>(std::floor((e2 - 1) * 0.30102999566398119521));
-}
-
 std::uint64_t scaled_by_power(const Binary& b, int p) {
   if (p == -1) return tenth_rounded(b);
   if (p <= 19) return scaled_rounded(b, p);
@@ -187,57 +191,82 @@ std::uint64_t scaled_by_power(const Binary& b, int p) {
   return shift_rounded(n, static_cast<unsigned>(-b.e));
 }
 
+// Powers of ten 10^-17 to 10^6 as doubles, to find the decimal exponent
+// by comparison; near a power the guess may be one off, which the digits
+// then show.
+constexpr double decimal_powers[] = {
+    1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6,
+    1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,  1e4,  1e5,  1e6};
+constexpr int lowest_power = -17;
+
+// The decimal exponent of magnitude, from its binary exponent (times
+// log10(2), about 78913 / 2^18) and one comparison.
+int decimal_exponent_guess(double magnitude) {
+  const auto biased = static_cast<int>((std::bit_cast<std::uint64_t>(magnitude) >> 52) & 0x7FF);
+  int k = ((biased - 1023) * 78913) >> 18;  // floor(e2 log10(2)): k or k - 1
+  if (k < lowest_power) k = lowest_power;
+  if (magnitude >= decimal_powers[k + 1 - lowest_power]) ++k;
+  return k;
+}
+
 SixDigits six_digits(double magnitude) {
   const Binary b = binary(magnitude);
-  int k = decimal_exponent_estimate(magnitude);
+  int k = decimal_exponent_guess(magnitude);
   std::uint64_t digits = scaled_by_power(b, 5 - k);
-  if (digits >= 1000000) {  // the exponent was one more, or it rounded up
+  if (digits >= 1000000) {  // the exponent was one more
     ++k;
     digits = scaled_by_power(b, 5 - k);
-    if (digits == 1000000) {
-      digits = 100000;
-      ++k;
-    }
+  } else if (digits < 100000) {  // the exponent was one less
+    --k;
+    digits = scaled_by_power(b, 5 - k);
+  }
+  if (digits == 1000000) {  // 9.999995 and up rounds to 10.0000
+    digits = 100000;
+    ++k;
   }
   return {digits, k};
 }
 
+// Any number below 10^6 as six digits, leading zeros included.
+void put_six_digits(char* out, std::uint64_t n) {
+  std::memcpy(out, digit_pairs + 2 * (n / 10000), 2);
+  std::memcpy(out + 2, digit_pairs + 2 * (n / 100 % 100), 2);
+  std::memcpy(out + 4, digit_pairs + 2 * (n % 100), 2);
+}
+
+// The fast paths write a few bytes past the end of the text in fixed-size
+// pieces (the caller's number_text_max bytes leave room) and return the
+// true end: copies of a fixed size compile to a move or two.
 char* write_general_fast(char* out, double value) {
   if (std::signbit(value)) *out++ = '-';
   const SixDigits six = six_digits(std::fabs(value));
-  char text[6];
-  put_digits(text + 6, six.digits, 6);
+  char text[16] = {};
+  put_six_digits(text, six.digits);
   int kept = 6;
   while (text[kept - 1] == '0') --kept;  // "%g" drops trailing zeros
+  const int x = six.exponent;
 
-  if (six.exponent < -4 || six.exponent >= 6) {
-    *out++ = text[0];
-    if (kept > 1) {
-      *out++ = '.';
-      std::memcpy(out, text + 1, kept - 1);
-      out += kept - 1;
-    }
-    *out++ = 'e';
-    *out++ = six.exponent < 0 ? '-' : '+';
-    put_digits(out + 3, static_cast<std::uint64_t>(std::abs(six.exponent)), 3);
-    return out + 3;
+  if (x < -4 || x >= 6) {  // d.ddddde-XXX
+    out[0] = text[0];
+    out[1] = '.';
+    std::memcpy(out + 2, text + 1, 8);
+    char* e = out + (kept > 1 ? kept + 1 : 1);
+    const int magnitude = x < 0 ? -x : x;
+    e[0] = 'e';
+    e[1] = x < 0 ? '-' : '+';
+    e[2] = static_cast<char>('0' + magnitude / 100);
+    std::memcpy(e + 3, digit_pairs + 2 * (magnitude % 100), 2);
+    return e + 5;
   }
-  if (six.exponent >= 0) {
-    const int whole = six.exponent + 1;
-    std::memcpy(out, text, whole);
-    out += whole;
-    if (kept > whole) {
-      *out++ = '.';
-      std::memcpy(out, text + whole, kept - whole);
-      out += kept - whole;
-    }
-    return out;
+  if (x >= 0) {  // ddd.ddd: x + 1 digits before the point
+    std::memcpy(out, text, 8);
+    out[x + 1] = '.';
+    std::memcpy(out + x + 2, text + x + 1, 8);
+    return out + (kept > x + 1 ? kept + 1 : x + 1);
   }
-  *out++ = '0';
-  *out++ = '.';
-  for (int zeros = -six.exponent - 1; zeros > 0; --zeros) *out++ = '0';
-  std::memcpy(out, text, kept);
-  return out + kept;
+  std::memcpy(out, "0.000000", 8);  // 0.000ddd: -x - 1 zeros after the point
+  std::memcpy(out + 1 - x, text, 8);
+  return out + 1 - x + kept;
 }
 
 char* write_fixed_fast(char* out, double value) {
@@ -247,9 +276,9 @@ char* write_fixed_fast(char* out, double value) {
   const int count = digit_count(whole);
   put_digits(out + count, whole, count);
   out += count;
-  *out++ = '.';
-  put_digits(out + 6, micro % 1000000, 6);
-  return out + 6;
+  *out = '.';
+  put_six_digits(out + 1, micro % 1000000);
+  return out + 7;
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 // The real programs, run with piped input in a folder of their own; every
 // byte of standard output, standard error and "myfile.txt" is compared.
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -329,6 +334,46 @@ TEST(BothPrograms, InterruptionKeepsEveryRecordWritten) {
     ASSERT_GE(r.outcome.err.size(), message.size());
     EXPECT_EQ(r.outcome.err.substr(r.outcome.err.size() - message.size()), message);
   }
+}
+
+// On a terminal each trace line leaves at once, after the records so far:
+// when the "R " line of step k arrives, the file holds the k - 1 records
+// before it.
+TEST(Dragtrace, TraceOnATerminalKeepsTheFileUpToDate) {
+  ScratchDir dir;
+  testing_support::write_file(dir / "in", "0 0 10 0.001 45 0.1 1\n");
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    const int in = open((dir / "in").c_str(), O_RDONLY);
+    const int null = open("/dev/null", O_WRONLY);
+    if (in < 0 || null < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
+    dup2(in, 0);
+    dup2(null, 1);  // the report; standard error stays on the terminal
+    execl(DRAGTRACE_PATH, DRAGTRACE_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  std::string pending;
+  std::size_t position_lines = 0, behind = 0;
+  char chunk[256];
+  for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;) {
+    pending.append(chunk, static_cast<std::size_t>(got));
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      if (pending.compare(0, 2, "R ") == 0) {
+        ++position_lines;
+        const std::string file = read_file(dir / "myfile.txt");
+        if (lines_starting(file, "") < position_lines - 1) ++behind;
+      }
+      pending.erase(0, end + 1);
+    }
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(terminal);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GT(position_lines, 100u);
+  EXPECT_EQ(behind, 0u) << "trace lines that arrived before the records ahead of them";
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Whole runs side by side: the real programs and the comparison runs on the
+# same launches, in turns, several rounds; prints the median times, their
+# ratios and the peak memory (through GNU time: a process forked from a
+# large parent and then exec'd can report the parent's peak otherwise).
+#   bench/run_bench.sh BUILD_DIR [--quick]
+# --quick: one round on short launches, so that CI sees the benchmark work.
+set -euo pipefail
+
+build=$(cd "${1:?usage: run_bench.sh BUILD_DIR [--quick]}" && pwd)
+quick=${2:-}
+dragtrace=$build/dragtrace/dragtrace
+arctrace=$build/arctrace/arctrace
+comparison=$build/bench/comparison_runs
+
+rounds=5
+drag_short="0 0 100 4e-5 45 0.001 1"  # 3 x 10^5 steps
+drag_long="0 0 100 1e-5 45 0.001 1"   # 1.2 x 10^6 steps
+drag_huge="0 0 100 1e-6 45 0.001 1"   # 1.2 x 10^7 steps
+arc_long="0 0 100 1e-5 45"            # 1.4 x 10^6 records
+if [ "$quick" = --quick ]; then
+  rounds=1
+  drag_short="0 0 100 1e-3 45 0.001 1"
+  drag_long=$drag_short
+  drag_huge=$drag_short
+  arc_long="0 0 100 1e-3 45"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# Seconds one run takes, standard error to a file. The files of the run
+# before are removed first: emptying a large file costs the filesystem more
+# than writing a run.
+seconds() {
+  local input=$1
+  shift
+  rm -f trace.txt myfile.txt
+  local start=$EPOCHREALTIME
+  printf '%s\n' "$input" | "$@" >/dev/null 2>trace.txt || true
+  local end=$EPOCHREALTIME
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Median seconds of the two commands, run in turns; prints "ours theirs".
+side_by_side() {
+  local input=$1 ours=$2 theirs=$3
+  local i
+  : >ours.txt
+  : >theirs.txt
+  for ((i = 0; i < rounds; i++)); do
+    # shellcheck disable=SC2086
+    seconds "$input" $ours >>ours.txt
+    # shellcheck disable=SC2086
+    seconds "$input" $theirs >>theirs.txt
+  done
+  echo "$(median <ours.txt) $(median <theirs.txt)"
+}
+
+report() {
+  local what=$1 target=$2 ours theirs
+  read -r ours theirs
+  awk -v w="$what" -v o="$ours" -v t="$theirs" -v g="$target" \
+    'BEGIN { printf "%-58s %8.3f s %8.3f s %7.1fx (target %sx)\n", w, o, t, t / o, g }'
+}
+
+peak_kib() {
+  printf '%s\n' "$1" | /usr/bin/time -f %M -o peak.txt "$2" >/dev/null 2>/dev/null || true
+  cat peak.txt
+}
+
+printf '%-58s %10s %10s %8s\n' "run (median of $rounds)" ours compared ratio
+side_by_side "$drag_short" "$dragtrace" "$comparison drag-iostream" |
+  report "dragtrace 3e5 steps vs iostream as it comes" 30
+side_by_side "$drag_long" "$dragtrace" "$comparison drag-printf" |
+  report "dragtrace 1.2e6 steps vs printf, fully buffered" 5
+side_by_side "$arc_long" "$arctrace" "$comparison arc-printf" |
+  report "arctrace 1.4e6 records vs printf" 5
+
+echo
+small=$(peak_kib "$drag_short" "$dragtrace")
+large=$(peak_kib "$drag_huge" "$dragtrace")
+arc=$(peak_kib "$arc_long" "$arctrace")
+echo "peak memory: dragtrace ${small} KiB at 3e5 steps, ${large} KiB at 1.2e7 steps" \
+  "(growth $((large - small)) KiB); arctrace ${arc} KiB"
+echo "targets: at most 5120 KiB, growth at most 512 KiB"
+
+echo
+"$build/bench/format_bench" --benchmark_min_time="${BENCH_MIN_TIME:-0.5}"
