@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make libgtest-dev  # build and unit tests
+  libbenchmark-dev time        # benchmarks, run briefly; GNU time for memory
   xmaxima xvfb x11-utils       # the real viewer, on a virtual display
 )
 
