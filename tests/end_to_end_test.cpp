@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "printf_text.h"
 #include "run_program.h"
@@ -220,39 +223,101 @@ TEST(BothPrograms, ShareTheFirstFivePrompts) {
   EXPECT_EQ(run(dragtrace, "1 2 3 4 5").outcome.out, arc_prompts + "Dissipation");
 }
 
-TEST(BothPrograms, BadInputLeavesTheFileAlone) {
-  struct Case {
-    const std::string* program;
-    const char* input;
-    const char* prompts_shown;
-    const char* message;
+// The prompts up to and including the one for value i.
+std::string prompts_through(std::size_t i) {
+  static const char* const prompts[] = {"Koordinata X0 ", "Koordinata Y0 ", "Velocity V0 ",
+                                        "Shag po vremeni ", "ugol ", "Dissipation", "massa"};
+  std::string shown;
+  for (std::size_t k = 0; k <= i; ++k) shown += prompts[k];
+  return shown;
+}
+
+// The first bytes of an input, in hexadecimal, to name a failing case.
+std::string hex_start(const std::string& input) {
+  std::string hex;
+  for (std::size_t i = 0; i < input.size() && i < 16; ++i) {
+    char byte[4];
+    std::snprintf(byte, sizeof byte, "%02X ", static_cast<unsigned char>(input[i]));
+    hex += byte;
+  }
+  return hex + "(" + std::to_string(input.size()) + " bytes)";
+}
+
+struct BadInput {
+  const std::string* program;
+  std::string input;
+  std::size_t prompt;   // the value that is missing: 0 for "Koordinata X0"
+  std::string message;  // after "<program>: "
+};
+
+std::vector<BadInput> bad_inputs() {
+  const std::string x0 = "\"Koordinata X0\"", y0 = "\"Koordinata Y0\"";
+  const std::string megabytes_of_a(5 << 20, 'a'), megabytes_of_1(5 << 20, '1');
+  std::vector<BadInput> cases = {
+      {&dragtrace, "", 0, "input ended before a value for " + x0},
+      {&dragtrace, "abc", 0, x0 + " needs a number, got \"abc\""},
+      {&dragtrace, "1 2 abc", 2, "\"Velocity V0\" needs a number, got \"abc\""},
+      {&dragtrace, "1e999", 0, x0 + " needs a number within the range of a double, got \"1e999\""},
+      {&dragtrace, "-1e999", 0, x0 + " needs a number within the range of a double, got \"-1e999\""},
+      {&dragtrace, "1 2 3 4 5 1e x", 5, "\"Dissipation\" needs a number, got \"1e\""},
+      {&dragtrace, "1e+", 0, x0 + " needs a number, got \"1e+\""},
+      {&dragtrace, "12abc", 1, y0 + " needs a number, got \"abc\""},
+      {&dragtrace, "0x1A", 1, y0 + " needs a number, got \"x1A\""},
+      {&dragtrace, "nan", 0, x0 + " needs a number, got \"nan\""},
+      {&dragtrace, "inf 1", 0, x0 + " needs a number, got \"inf\""},
+      {&dragtrace, "-inf", 0, x0 + " needs a number, got \"-inf\""},
+      {&arctrace, "1,5", 1, y0 + " needs a number, got \",5\""},
+      {&dragtrace, "+ 1", 0, x0 + " needs a number, got \"+\""},
+      {&dragtrace, "-", 0, x0 + " needs a number, got \"-\""},
+      {&dragtrace, "--1", 0, x0 + " needs a number, got \"--1\""},
+      {&arctrace, "+-1", 0, x0 + " needs a number, got \"+-1\""},
+      {&dragtrace, "\x07\x1b[31m", 0, x0 + " needs a number, got \"\\x07\\x1B[31m\""},
+      {&dragtrace, std::string("1\0" "5 3", 5), 1, y0 + " needs a number, got \"\\x005\""},
+      {&dragtrace, "\xff\xfe", 0, x0 + " needs a number, got \"\\xFF\\xFE\""},
+      {&dragtrace, "\xEF\xBB\xBF" "1 2", 0, x0 + " needs a number, got \"\\xEF\\xBB\\xBF1\""},
+      {&arctrace, "\xD9\xA1\xD9\xA2", 0, x0 + " needs a number, got \"\\xD9\\xA1\\xD9\\xA2\""},
+      {&dragtrace, "1 \xEF\xBC\x91", 1, y0 + " needs a number, got \"\\xEF\\xBC\\x91\""},
+      {&dragtrace, megabytes_of_a, 0,
+       x0 + " needs a number, got \"" + std::string(40, 'a') + "...\""},
+      {&arctrace, megabytes_of_1, 0,
+       x0 + " needs a number of at most 4096 characters, got \"" + std::string(40, '1') + "...\""},
   };
-  const Case cases[] = {
-      {&dragtrace, "", "Koordinata X0 ",
-       "dragtrace: input ended before a value for \"Koordinata X0\"\n"},
-      {&dragtrace, "1 2 abc", "Koordinata X0 Koordinata Y0 Velocity V0 ",
-       "dragtrace: \"Velocity V0\" needs a number, got \"abc\"\n"},
-      {&dragtrace, "1 2 3 4 5 6\n", nullptr,
-       "dragtrace: input ended before a value for \"massa\"\n"},
-      {&dragtrace, "1e999", "Koordinata X0 ",
-       "dragtrace: \"Koordinata X0\" needs a number within the range of a double, got \"1e999\"\n"},
-      {&dragtrace, "1 2 3 4 5 1e x", "Koordinata X0 Koordinata Y0 Velocity V0 Shag po vremeni ugol Dissipation",
-       "dragtrace: \"Dissipation\" needs a number, got \"1e\"\n"},
-      {&dragtrace, "12abc", "Koordinata X0 Koordinata Y0 ",
-       "dragtrace: \"Koordinata Y0\" needs a number, got \"abc\"\n"},
-      {&arctrace, "1 2 3 4", "Koordinata X0 Koordinata Y0 Velocity V0 Shag po vremeni ugol ",
-       "arctrace: input ended before a value for \"ugol\"\n"},
-      {&arctrace, "1,5", "Koordinata X0 Koordinata Y0 ",
-       "arctrace: \"Koordinata Y0\" needs a number, got \",5\"\n"},
-  };
-  for (const Case& c : cases) {
+  // The end of input at every prompt.
+  const char* names[] = {"Koordinata X0", "Koordinata Y0", "Velocity V0", "Shag po vremeni",
+                         "ugol", "Dissipation", "massa"};
+  for (std::size_t i = 0; i < 7; ++i) {
+    std::string typed;
+    for (std::size_t k = 0; k < i; ++k) typed += "1\n";
+    const std::string message = "input ended before a value for \"" + std::string(names[i]) + "\"";
+    cases.push_back({&dragtrace, typed, i, message});
+    if (i < 5) cases.push_back({&arctrace, typed, i, message});
+  }
+  return cases;
+}
+
+// Each case: status 1 at once, one line naming the program and the prompt,
+// no more than the prompts on the console, the old file as it was, and
+// little memory.
+TEST(BothPrograms, BadInputStopsAtOnceAndLeavesTheFileAlone) {
+  for (const BadInput& c : bad_inputs()) {
+    const std::string name = fs::path(*c.program).filename();
+    const std::string shown = name + " given " + hex_start(c.input);
     ScratchDir dir;
     write_file(dir / "myfile.txt", "old plot\n");
-    const Ran r = run(*c.program, c.input, dir);
-    EXPECT_EQ(r.outcome.status, 1) << c.input;
-    EXPECT_EQ(r.outcome.out, c.prompts_shown ? c.prompts_shown : drag_prompts) << c.input;
-    EXPECT_EQ(r.outcome.err, c.message) << c.input;
-    EXPECT_EQ(r.file, "old plot\n") << c.input;
+    // A bad value typed at the keyboard, the line ended with Return, comes
+    // through a pipe left open: the program must not wait for more. An
+    // input that ends, or one too large for a pipe, comes from a file.
+    const bool typed = c.input.size() < 4096 && c.message.rfind("input ended", 0) != 0;
+    const Ran r = run(*c.program, typed ? c.input + "\n" : c.input, dir,
+                      {.environment = {}, .signal = 0, .signal_after = {},
+                       .keep_input_open = typed, .file_size_limit = 0,
+                       .measure_memory = true});
+    EXPECT_EQ(r.outcome.status, 1) << shown;
+    EXPECT_EQ(r.outcome.out, prompts_through(c.prompt)) << shown;
+    EXPECT_EQ(r.outcome.err, name + ": " + c.message + "\n") << shown;
+    EXPECT_EQ(r.file, "old plot\n") << shown;
+    EXPECT_GT(r.outcome.peak_kib, 0) << shown;
+    EXPECT_LT(r.outcome.peak_kib, 8 * 1024) << shown;
   }
 }
 
@@ -278,6 +343,28 @@ TEST(BothPrograms, FileThatCannotBeCreated) {
   fs::create_directory(dir / "myfile.txt");
   EXPECT_EQ(run(dragtrace, "0 0 10 0.1 0 0.1 1\n", dir).outcome.out,
             drag_prompts + "10\n0\n-9.8\nSily x: -10\n-9.8\nVremia : 0.1\n0");
+}
+
+// A disk that fills during the run: the file may grow to 8 KiB only.
+TEST(BothPrograms, DiskThatFillsDuringTheRun) {
+  const Expected e = drag_model(0, 0, 10, 0.001, 45, 0.1, 1);
+  ASSERT_GT(e.file.size(), 2 * 8192u);
+  const testing_support::RunOptions full{.environment = {}, .signal = 0, .signal_after = {},
+                                         .keep_input_open = false, .file_size_limit = 8192,
+                                         .measure_memory = false};
+  ScratchDir dir;
+  const Ran drag = run(dragtrace, "0 0 10 0.001 45 0.1 1\n", dir, full);
+  EXPECT_EQ(drag.outcome.status, 1);
+  EXPECT_EQ(drag.outcome.out, e.out);
+  EXPECT_EQ(drag.outcome.err,
+            e.err + "dragtrace: cannot write myfile.txt: " + std::strerror(EFBIG) + "\n");
+  EXPECT_EQ(drag.file, e.file.substr(0, 8192));
+
+  const Ran arc = run(arctrace, "0 0 100 0.001 45\n", dir, full);
+  EXPECT_EQ(arc.outcome.status, 1);
+  EXPECT_EQ(arc.outcome.err,
+            "arctrace: cannot write myfile.txt: " + std::string(std::strerror(EFBIG)) + "\n");
+  EXPECT_EQ(arc.file.size(), 8192u);
 }
 
 TEST(BothPrograms, FileOnAFullDisk) {
@@ -319,7 +406,9 @@ TEST(BothPrograms, InterruptionKeepsEveryRecordWritten) {
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    const Ran r = run(*c.program, c.input, dir, {.environment = {}, .signal = c.signal, .signal_after = 300ms});
+    const Ran r = run(*c.program, c.input, dir, {.environment = {}, .signal = c.signal, .signal_after = 300ms,
+                       .keep_input_open = false, .file_size_limit = 0,
+                       .measure_memory = false});
     EXPECT_EQ(r.outcome.status, c.status);
     ASSERT_FALSE(r.file.empty());
     EXPECT_EQ(r.file.back(), '\n') << "a torn last record";

@@ -1,6 +1,8 @@
 #include "run_program.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,38 +39,116 @@ void write_file(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-Outcome run_program(const std::string& program, const std::string& input,
-                    const fs::path& cwd, const RunOptions& options) {
-  // The captures live beside cwd, so that cwd holds only what the program made.
-  ScratchDir capture;
-  const fs::path in = capture / "in", out = capture / "out", err = capture / "err";
-  write_file(in, input);
+namespace {
 
-  const pid_t child = fork();
-  if (child == 0) {
-    const int in_fd = open(in.c_str(), O_RDONLY);
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in_fd < 0 || out_fd < 0 || err_fd < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-    dup2(in_fd, 0);
-    dup2(out_fd, 1);
-    dup2(err_fd, 2);
-    for (const std::string& setting : options.environment) {
-      putenv(const_cast<char*>(setting.c_str()));
-    }
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+// Standard input: the text in a file, or, to show that the program does not
+// wait for more, in a pipe that stays open until it has ended.
+struct Input {
+  int read_fd = -1;
+  int write_fd = -1;  // open while the program runs, if a pipe
+};
+
+Input prepare_input(const std::string& input, const fs::path& file, bool keep_open) {
+  if (!keep_open) {
+    write_file(file, input);
+    return {open(file.c_str(), O_RDONLY), -1};
   }
-  if (options.signal != 0) {
-    std::this_thread::sleep_for(options.signal_after);
-    kill(child, options.signal);
+  int ends[2];
+  if (pipe(ends) != 0 || input.size() > 4096 ||
+      write(ends[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+    throw std::runtime_error("cannot give the input through a pipe");
+  }
+  return {ends[0], ends[1]};
+}
+
+// Reads the child's standard output and error until both close, sends the
+// signal when it is due, and kills a child that has not ended within the
+// limit (status -2): the tests never wait forever.
+int collect(pid_t child, int out_fd, int err_fd, const RunOptions& options, Outcome& outcome) {
+  using clock = std::chrono::steady_clock;
+  const auto started = clock::now();
+  const auto give_up = started + std::chrono::seconds(60);
+  bool signalled = options.signal == 0, hung = false;
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* texts[2] = {&outcome.out, &outcome.err};
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    if (!signalled && clock::now() - started >= options.signal_after) {
+      kill(child, options.signal);
+      signalled = true;
+    }
+    if (!hung && clock::now() > give_up) {
+      kill(child, SIGKILL);
+      hung = true;
+    }
+    if (poll(fds, 2, 10) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char chunk[1 << 16];
+      const ssize_t got = read(fds[i].fd, chunk, sizeof chunk);
+      if (got > 0) {
+        texts[i]->append(chunk, static_cast<std::size_t>(got));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+      }
+    }
   }
   int wait_status = 0;
   waitpid(child, &wait_status, 0);
+  if (hung) return -2;
+  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+}  // namespace
+
+Outcome run_program(const std::string& program, const std::string& input,
+                    const fs::path& cwd, const RunOptions& options) {
+  ScratchDir capture;
+  const fs::path peak = capture / "peak";
+  const Input in = prepare_input(input, capture / "in", options.keep_input_open);
+  int out_pipe[2], err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+
+  const pid_t child = fork();
+  if (child == 0) {
+    if (in.read_fd < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+    dup2(in.read_fd, 0);
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in.read_fd, in.write_fd}) {
+      if (fd > 2) close(fd);
+    }
+    for (const std::string& setting : options.environment) {
+      putenv(const_cast<char*>(setting.c_str()));
+    }
+    if (options.file_size_limit != 0) {
+      // A disk that fills: writes past the limit fail with EFBIG.
+      const rlimit limit{options.file_size_limit, options.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_IGN);
+    }
+    if (options.measure_memory) {
+      // Through GNU time: a child forked from this large process would
+      // report this process's peak as its own.
+      execl("/usr/bin/time", "time", "-f", "%M", "-o", peak.c_str(), program.c_str(),
+            static_cast<char*>(nullptr));
+    } else {
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  close(in.read_fd);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
   Outcome outcome;
-  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  outcome.out = read_file(out);
-  outcome.err = read_file(err);
+  outcome.status = collect(child, out_pipe[0], err_pipe[0], options, outcome);
+  if (in.write_fd >= 0) close(in.write_fd);
+  if (options.measure_memory) {
+    // The last line; a line about a non-zero status may come before it.
+    const std::string report = read_file(peak);
+    const auto last = report.find_last_of('\n', report.size() >= 2 ? report.size() - 2 : 0);
+    outcome.peak_kib = std::atol(report.c_str() + (last == std::string::npos ? 0 : last + 1));
+  }
   return outcome;
 }
 

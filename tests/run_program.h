@@ -10,7 +10,8 @@
 namespace testing_support {
 
 struct Outcome {
-  int status = -1;  // exit status, or -1 if it did not exit normally
+  int status = -1;  // exit status; -1 if it did not exit normally, -2 if it hung
+  long peak_kib = 0;  // its peak memory (maximum resident set), if measured
   std::string out;
   std::string err;
 };
@@ -34,6 +35,9 @@ struct RunOptions {
   std::vector<std::string> environment;  // "NAME=value", added to this process's
   int signal = 0;                        // sent once, after the delay, if not 0
   std::chrono::milliseconds signal_after{0};
+  bool keep_input_open = false;           // input through a pipe left open
+  unsigned long file_size_limit = 0;      // bytes a file may grow to, if not 0
+  bool measure_memory = false;            // peak_kib, through GNU time
 };
 
 // Runs program in cwd with input on its standard input.

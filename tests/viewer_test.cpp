@@ -92,12 +92,20 @@ TEST(Viewer, AStartThatFailsIsReportedAndCostsNothing) {
   }
 }
 
-TEST(Viewer, NotStartedAfterARunThatFailed) {
-  ScratchDir dir;
-  const auto outcome = run_program(STAND_IN_PATH, "0 1e17 0 1e-10 0 0 1\n", dir.path());
-  EXPECT_EQ(outcome.status, 1);
+TEST(Viewer, NotStartedAfterARunThatFailedOrWasInterrupted) {
+  ScratchDir stalled;
+  EXPECT_EQ(run_program(STAND_IN_PATH, "0 1e17 0 1e-10 0 0 1\n", stalled.path()).status, 1);
+  ScratchDir interrupted;
+  const testing_support::RunOptions interrupt{.environment = {}, .signal = SIGINT,
+                                              .signal_after = 300ms, .keep_input_open = false,
+                                              .file_size_limit = 0, .measure_memory = false};
+  EXPECT_EQ(run_program(STAND_IN_PATH, "0 0 100 1e-6 45 0.001 1\n", interrupted.path(),
+                        interrupt)
+                .status,
+            130);
   std::this_thread::sleep_for(300ms);
-  EXPECT_FALSE(fs::exists(dir / "viewer-starts.txt"));
+  EXPECT_FALSE(fs::exists(stalled / "viewer-starts.txt"));
+  EXPECT_FALSE(fs::exists(interrupted / "viewer-starts.txt"));
 }
 
 // --- The real viewer ----------------------------------------------------
@@ -195,7 +203,9 @@ TEST(RealViewer, XmaximaWindowAppearsAfterDragtraceHasExited) {
   const auto outcome =
       run_program(DRAGTRACE_PATH, launch_input, dir.path(),
                   {.environment = {"DISPLAY=" + display.name(),
-                                   "HOME=" + dir.path().string(), marker}});
+                                   "HOME=" + dir.path().string(), marker},
+                   .signal = 0, .signal_after = {}, .keep_input_open = false,
+                   .file_size_limit = 0, .measure_memory = false});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, launch_trace);
   EXPECT_EQ(read_file(dir / "myfile.txt"), launch_record);
