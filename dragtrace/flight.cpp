@@ -1,23 +1,19 @@
 #include "flight.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace dragtrace {
 namespace {
 
-// Everything the next pass computes from; bit for bit, so a state that is
-// not a number still counts as unchanged when it repeats.
-struct PassInput {
-  double x0, y0, xmi, ymi, Fx, Fy;
-};
+// Everything the next pass computes from, bit for bit, so that a state
+// that is not a number still counts as unchanged when it repeats.
+using PassInput = std::array<std::uint64_t, 6>;
 
 PassInput pass_input(const Flight& f) {
-  return {f.x0, f.y0, f.xmi, f.ymi, f.Fx, f.Fy};
-}
-
-bool same(const PassInput& a, const PassInput& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
+  auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+  return {bits(f.x0), bits(f.y0), bits(f.xmi), bits(f.ymi), bits(f.Fx), bits(f.Fy)};
 }
 
 }  // namespace
@@ -63,7 +59,7 @@ FlightEnd fly(Flight& f, FlightSink& out, const volatile std::sig_atomic_t& stop
   for (std::uint64_t steps = 1;; ++steps) {
     const PassInput before = pass_input(f);
     if (!step(f, out)) return {launch::Ending::landed, steps};
-    if (same(before, pass_input(f))) return {launch::Ending::stalled, steps};
+    if (before == pass_input(f)) return {launch::Ending::stalled, steps};
     if (stop != 0) return {launch::Ending::interrupted, steps};
   }
 }

@@ -67,15 +67,13 @@ bool below_one(const std::string& text) {
     }
   }
   long exponent = 0;
-  if (i < text.size()) {
-    ++i;
-    const bool negative = text[i] == '-';
-    if (text[i] == '+' || text[i] == '-') ++i;
-    for (; i < text.size(); ++i) {
-      if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
-    }
-    if (negative) exponent = -exponent;
+  bool negative = false;
+  if (i < text.size()) ++i;  // past the e
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  for (; i < text.size(); ++i) {
+    if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
   }
+  if (negative) exponent = -exponent;
   return position + exponent <= 0;
 }
 

@@ -1,5 +1,6 @@
 #include "number_text.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -48,9 +49,10 @@ bool any_below(const U128& n, unsigned i) {
 }
 #endif
 
-// n / 2^shift rounded half to even, for 0 < shift < 128 and a quotient
-// that fits in 64 bits.
+// n / 2^shift rounded half to even, for shift > 0 and a quotient that fits
+// in 64 bits.
 std::uint64_t shift_rounded(const U128& n, unsigned shift) {
+  if (shift >= 128) return 0;  // the callers' n < 2^127: below one half
 #ifdef __SIZEOF_INT128__
   __extension__ using uint128 = unsigned __int128;
   const uint128 v = (static_cast<uint128>(n.hi) << 64) | n.lo;
@@ -106,17 +108,7 @@ Binary binary(double value) {
 // 2^53 whose product stays below 2^63.
 std::uint64_t scaled_rounded(const Binary& b, int p) {
   if (b.e >= 0) return (b.m << b.e) * pow10[p];
-  const U128 n = multiply(b.m, pow10[p]);
-  if (-b.e >= 128) return 0;  // n < 2^117: far below one half
-  return shift_rounded(n, static_cast<unsigned>(-b.e));
-}
-
-// |value| / 10 rounded half to even, for a value in [2^19, 2^53).
-std::uint64_t tenth_rounded(const Binary& b) {
-  const std::uint64_t divisor = std::uint64_t{10} << -b.e;
-  const std::uint64_t q = b.m / divisor, r = b.m % divisor;
-  const bool up = 2 * r > divisor || (2 * r == divisor && (q & 1) != 0);
-  return q + (up ? 1 : 0);
+  return shift_rounded(multiply(b.m, pow10[p]), static_cast<unsigned>(-b.e));
 }
 
 // The two-digit table turns integers into text a pair at a time.
@@ -141,9 +133,7 @@ int digit_count(std::uint64_t n) {
 }
 
 char* put_text(char* out, const char* text) {
-  const std::size_t length = std::strlen(text);
-  std::memcpy(out, text, length);
-  return out + length;
+  return std::copy(text, text + std::strlen(text), out);
 }
 
 // Whatever the sign bit of a NaN, it reads "nan": what a reader of the file
@@ -180,8 +170,8 @@ struct SixDigits {
   int exponent;          // decimal exponent of the first digit
 };
 
+// |value| * 10^p rounded half to even, for 0 <= p <= 22.
 std::uint64_t scaled_by_power(const Binary& b, int p) {
-  if (p == -1) return tenth_rounded(b);
   if (p <= 19) return scaled_rounded(b, p);
   // Up to 10^22: the product of m and 10^p needs all 128 bits.
   U128 n = multiply(b.m, pow10[19]);
@@ -213,6 +203,7 @@ SixDigits six_digits(double magnitude) {
   const Binary b = binary(magnitude);
   int k = decimal_exponent_guess(magnitude);
   std::uint64_t digits = scaled_by_power(b, 5 - k);
+  if (digits >= 1000000 && k == 5) return {100000, 6};  // rounds up to 10^6
   if (digits >= 1000000) {  // the exponent was one more
     ++k;
     digits = scaled_by_power(b, 5 - k);
@@ -255,7 +246,7 @@ char* write_general_fast(char* out, double value) {
     e[0] = 'e';
     e[1] = x < 0 ? '-' : '+';
     e[2] = static_cast<char>('0' + magnitude / 100);
-    std::memcpy(e + 3, digit_pairs + 2 * (magnitude % 100), 2);
+    std::memcpy(e + 3, digit_pairs + 2 * static_cast<std::size_t>(magnitude % 100), 2);
     return e + 5;
   }
   if (x >= 0) {  // ddd.ddd: x + 1 digits before the point
@@ -264,7 +255,7 @@ char* write_general_fast(char* out, double value) {
     std::memcpy(out + x + 2, text + x + 1, 8);
     return out + (kept > x + 1 ? kept + 1 : x + 1);
   }
-  std::memcpy(out, "0.000000", 8);  // 0.000ddd: -x - 1 zeros after the point
+  std::copy_n("0.000000", 8, out);  // 0.000ddd: -x - 1 zeros after the point
   std::memcpy(out + 1 - x, text, 8);
   return out + 1 - x + kept;
 }

@@ -7,6 +7,8 @@ packages=(
   g++ cmake make libgtest-dev  # build and unit tests
   libbenchmark-dev time        # benchmarks, run briefly; GNU time for memory
   xmaxima xvfb x11-utils       # the real viewer, on a virtual display
+  clang libclang-rt-14-dev     # the fuzzer (libFuzzer) and its sanitizers
+  clang-tidy cppcheck          # static checks
 )
 
 missing=()
