@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -75,7 +76,7 @@ TEST(LaunchVelocity, FromAngleAndSpeed) {
   EXPECT_EQ(up.Vy, 10.0);
   // cos(pi/2 - d) = sin(d), d = (pi - pi10)/2 = 4.48966e-11, give or take
   // the rounding of the angle in radians (about 1e-16).
-  EXPECT_NEAR(up.Vx, 10 * (M_PI - pi10) / 2, 1e-14);
+  EXPECT_NEAR(up.Vx, 10 * (std::numbers::pi - pi10) / 2, 1e-14);
 
   const launch::Velocity down = launch::derive_velocity(-30, 10);
   EXPECT_NEAR(down.Vy, -5.0, 1e-9);

@@ -1,9 +1,11 @@
 // The real programs, run with piped input in a folder of their own; every
 // byte of standard output, standard error and "myfile.txt" is compared.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,26 @@ const std::string arc_prompts =
     "Koordinata X0 Koordinata Y0 Velocity V0 Shag po vremeni ugol ";
 const std::string word = "\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5";
 
+// The name a program's messages start with.
+std::string name_of(const std::string* program) {
+  return program == &dragtrace ? "dragtrace" : "arctrace";
+}
+
+#ifdef _WIN32
+// The text with each CR LF as the LF it was written as; a lone LF or CR
+// fails the test.
+std::string from_text_mode(const std::string& text) {
+  std::string lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    EXPECT_FALSE(text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')))
+        << "a line end that is not CR LF at byte " << i;
+    lines.push_back(text[i]);
+  }
+  return lines;
+}
+#endif
+
 struct Ran {
   Outcome outcome;
   std::string file;
@@ -52,6 +74,12 @@ Ran run(const std::string& program, const std::string& input, const ScratchDir& 
   if (fs::is_regular_file(fs::symlink_status(dir / "myfile.txt"))) {
     r.file = read_file(dir / "myfile.txt");
   }
+#ifdef _WIN32
+  // Text mode: every line end on the console and in the file is CR LF.
+  for (std::string* text : {&r.outcome.out, &r.outcome.err, &r.file}) {
+    *text = from_text_mode(*text);
+  }
+#endif
   return r;
 }
 
@@ -300,10 +328,10 @@ std::vector<BadInput> bad_inputs() {
 // little memory.
 TEST(BothPrograms, BadInputStopsAtOnceAndLeavesTheFileAlone) {
   for (const BadInput& c : bad_inputs()) {
-    const std::string name = fs::path(*c.program).filename();
+    const std::string name = name_of(c.program);
     const std::string shown = name + " given " + hex_start(c.input);
     ScratchDir dir;
-    write_file(dir / "myfile.txt", "old plot\n");
+    write_file(dir / "myfile.txt", "old plot");
     // A bad value typed at the keyboard, the line ended with Return, comes
     // through a pipe left open: the program must not wait for more. An
     // input that ends, or one too large for a pipe, comes from a file.
@@ -315,9 +343,11 @@ TEST(BothPrograms, BadInputStopsAtOnceAndLeavesTheFileAlone) {
     EXPECT_EQ(r.outcome.status, 1) << shown;
     EXPECT_EQ(r.outcome.out, prompts_through(c.prompt)) << shown;
     EXPECT_EQ(r.outcome.err, name + ": " + c.message + "\n") << shown;
-    EXPECT_EQ(r.file, "old plot\n") << shown;
+    EXPECT_EQ(r.file, "old plot") << shown;
+#ifndef _WIN32
     EXPECT_GT(r.outcome.peak_kib, 0) << shown;
     EXPECT_LT(r.outcome.peak_kib, 8 * 1024) << shown;
+#endif
   }
 }
 
@@ -333,9 +363,13 @@ TEST(BothPrograms, FileThatCannotBeCreated) {
     ScratchDir dir;
     fs::create_directory(dir / "myfile.txt");
     const Ran r = run(*program, "0 0 10 0.1 45 0.1 1\n", dir);
-    const std::string name = fs::path(*program).filename();
+    const std::string name = name_of(program);
     EXPECT_EQ(r.outcome.status, 1);
+#ifdef _WIN32
+    EXPECT_EQ(r.outcome.err.rfind(name + ": cannot write myfile.txt: ", 0), 0u) << r.outcome.err;
+#else
     EXPECT_EQ(r.outcome.err, name + ": cannot write myfile.txt: Is a directory\n");
+#endif
     EXPECT_TRUE(fs::is_directory(dir / "myfile.txt"));
   }
   // The report was written before the file was needed.
@@ -345,6 +379,7 @@ TEST(BothPrograms, FileThatCannotBeCreated) {
             drag_prompts + "10\n0\n-9.8\nSily x: -10\n-9.8\nVremia : 0.1\n0");
 }
 
+#ifndef _WIN32  // signals, file size limits, /dev/full and terminals are POSIX
 // A disk that fills during the run: the file may grow to 8 KiB only.
 TEST(BothPrograms, DiskThatFillsDuringTheRun) {
   const Expected e = drag_model(0, 0, 10, 0.001, 45, 0.1, 1);
@@ -366,7 +401,9 @@ TEST(BothPrograms, DiskThatFillsDuringTheRun) {
             "arctrace: cannot write myfile.txt: " + std::string(std::strerror(EFBIG)) + "\n");
   EXPECT_EQ(arc.file.size(), 8192u);
 }
+#endif
 
+#ifndef _WIN32  // signals, file size limits, /dev/full and terminals are POSIX
 TEST(BothPrograms, FileOnAFullDisk) {
   const Expected e = drag_model(0, 0, 10, 0.01, 45, 0.1, 1);
   ScratchDir dir;
@@ -380,7 +417,9 @@ TEST(BothPrograms, FileOnAFullDisk) {
   EXPECT_EQ(arc.outcome.status, 1);
   EXPECT_EQ(arc.outcome.err, "arctrace: cannot write myfile.txt: No space left on device\n");
 }
+#endif
 
+#ifndef _WIN32
 // Counts the lines of text that begin with prefix.
 std::size_t lines_starting(const std::string& text, const std::string& prefix) {
   std::size_t count = 0;
@@ -390,7 +429,9 @@ std::size_t lines_starting(const std::string& text, const std::string& prefix) {
   }
   return count;
 }
+#endif
 
+#ifndef _WIN32  // signals, file size limits, /dev/full and terminals are POSIX
 TEST(BothPrograms, InterruptionKeepsEveryRecordWritten) {
   struct Case {
     const std::string* program;
@@ -417,14 +458,16 @@ TEST(BothPrograms, InterruptionKeepsEveryRecordWritten) {
     if (drag) {
       EXPECT_EQ(lines_starting(r.outcome.err, "R "), records);
     }
-    const std::string message = fs::path(*c.program).filename().string() +
+    const std::string message = name_of(c.program) +
                                 ": interrupted after " + std::to_string(records) +
                                 (drag ? " steps\n" : " records\n");
     ASSERT_GE(r.outcome.err.size(), message.size());
     EXPECT_EQ(r.outcome.err.substr(r.outcome.err.size() - message.size()), message);
   }
 }
+#endif
 
+#ifndef _WIN32  // signals, file size limits, /dev/full and terminals are POSIX
 // On a terminal each trace line leaves at once, after the records so far:
 // when the "R " line of step k arrives, the file holds the k - 1 records
 // before it.
@@ -464,5 +507,6 @@ TEST(Dragtrace, TraceOnATerminalKeepsTheFileUpToDate) {
   EXPECT_GT(position_lines, 100u);
   EXPECT_EQ(behind, 0u) << "trace lines that arrived before the records ahead of them";
 }
+#endif
 
 }  // namespace

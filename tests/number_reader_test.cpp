@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -17,36 +16,37 @@ std::string rest_of(InputBytes& in) {
   return rest;
 }
 
-// Numbers formatted extraction accepts; the value is glibc's strtod of the
-// number's own text, which is correctly rounded.
+// Numbers formatted extraction accepts; the value each should give is the
+// compiler's own reading of the same number as a literal.
 TEST(NumberReader, ReadsWhatExtractionReads) {
   struct Case {
     const char* input;
-    const char* number;  // the part that is the number
-    const char* rest;    // what is left for the next read
+    double value;
+    const char* rest;  // what is left for the next read
   };
   const Case cases[] = {
-      {"42", "42", ""},
-      {"  \t\r\n -3.5 next", "-3.5", " next"},
-      {"+7", "7", ""},
-      {".5", ".5", ""},
-      {"5.", "5.", ""},
-      {"+.25e+2", ".25e+2", ""},
-      {"1E-3", "1E-3", ""},
-      {"12abc", "12", "abc"},
-      {"1e5.3", "1e5", ".3"},
-      {"1.2.3", "1.2", ".3"},
-      {"0x10", "0", "x10"},
-      {"3\r\n", "3", "\r\n"},
-      {"0.1000000000000000055511151231257827", "0.1000000000000000055511151231257827", ""},
-      {"2.4703282292062328e-324", "2.4703282292062328e-324", ""},
-      {"1.7976931348623157e308", "1.7976931348623157e308", ""},
+      {"42", 42, ""},
+      {"  \t\r\n -3.5 next", -3.5, " next"},
+      {"+7", 7, ""},
+      {".5", .5, ""},
+      {"5.", 5., ""},
+      {"+.25e+2", .25e+2, ""},
+      {"1E-3", 1E-3, ""},
+      {"12abc", 12, "abc"},
+      {"1e5.3", 1e5, ".3"},
+      {"1.2.3", 1.2, ".3"},
+      {"0x10", 0, "x10"},
+      {"3\r\n", 3, "\r\n"},
+      {"0.1000000000000000055511151231257827", 0.1000000000000000055511151231257827, ""},
+      {"2.4703282292062328e-324", 2.4703282292062328e-324, ""},
+      {"1.7976931348623157e308", 1.7976931348623157e308, ""},
+      {"9007199254740993", 9007199254740993.0, ""},  // halfway: to even
   };
   for (const Case& c : cases) {
     InputBytes in{std::string_view(c.input)};
     const auto read = launch::read_number(in);
     ASSERT_EQ(read.status, ReadStatus::number) << c.input;
-    EXPECT_EQ(read.value, std::strtod(c.number, nullptr)) << c.input;
+    EXPECT_EQ(read.value, c.value) << c.input;
     EXPECT_EQ(rest_of(in), c.rest) << c.input;
   }
 }

@@ -9,6 +9,7 @@ packages=(
   xmaxima xvfb x11-utils       # the real viewer, on a virtual display
   clang libclang-rt-14-dev     # the fuzzer (libFuzzer) and its sanitizers
   clang-tidy cppcheck          # static checks
+  g++-mingw-w64-i686 wine wine32:i386  # the Windows programs, tested under Wine
 )
 
 missing=()
@@ -24,5 +25,7 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+# wine32 is a 32-bit package: the machine must take i386 packages.
+dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
 apt-get update
 apt-get install -y --no-install-recommends "${missing[@]}"
