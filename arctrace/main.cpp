@@ -6,12 +6,38 @@
 
 #include "arc.h"
 #include "channels.h"
+#include "command_line.h"
 #include "dialogue.h"
 #include "interruption.h"
 
 namespace {
 
 constexpr const char* program = "arctrace";
+
+constexpr const char* help = R"(Usage: arctrace
+Tabulates the drag-free flight of a projectile from the closed-form
+equations, at the times 1, 1 + step, 1 + 2 step, ..., until it is below
+ground, and writes one labelled line per point to myfile.txt. Takes no
+values on the command line: it asks for them at its prompts, in this order:
+  Koordinata X0     horizontal start coordinate, m
+  Koordinata Y0     start height, m
+  Velocity V0       launch speed, m/s
+  Shag po vremeni   time step, s
+  ugol              elevation above the horizontal, degrees
+
+Standard output: the prompts only.
+Standard error:   messages only.
+myfile.txt:       per point x, the next time, the time, and y, labelled with
+                  a word in Windows-1251 (iconv -f CP1251 myfile.txt shows
+                  it); each run replaces the file.
+
+  --help      show this help and exit
+  --version   show the version and exit
+
+Exit status: 0 a run that ended by itself, 1 bad input or a file that cannot
+be written, 2 a bad argument, 130 or 143 interrupted.
+See arctrace(1).
+)";
 
 // The label of both halves of a record, in Windows-1251, as the plotting
 // scripts that read the file expect it.
@@ -34,7 +60,10 @@ class RecordChannel final : public arctrace::ArcSink {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto status = launch::answer_command_line(argc, argv, program, help)) {
+    return *status;
+  }
   launch::InputBytes keyboard(stdin);
   const launch::LaunchAnswer answer =
       launch::ask_launch(keyboard, stdout, launch::Drag::not_asked);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "channels.h"
+#include "command_line.h"
 #include "dialogue.h"
 #include "flight.h"
 #include "interruption.h"
@@ -15,6 +16,32 @@
 namespace {
 
 constexpr const char* program = "dragtrace";
+
+constexpr const char* help = R"(Usage: dragtrace
+Flies a projectile under gravity and a drag force proportional to the speed
+times the velocity, step by step, and writes the trajectory to myfile.txt
+for a plotting program. Takes no values on the command line: it asks for
+them at its prompts, in this order:
+  Koordinata X0     horizontal start coordinate, m
+  Koordinata Y0     start height, m
+  Velocity V0       launch speed, m/s
+  Shag po vremeni   time step, s
+  ugol              elevation above the horizontal, degrees
+  Dissipation       drag coefficient, kg/m
+  massa             mass, kg
+
+Standard output: the prompts and the report of the launch.
+Standard error:   a trace of every step ("Ri", "V" and "R" lines), messages.
+myfile.txt:       one line "x y " per step; each run replaces the file.
+At the end it starts the plotting front end, xmaxima.
+
+  --help      show this help and exit
+  --version   show the version and exit
+
+Exit status: 0 a run that ended by itself, 1 bad input or a file that cannot
+be written, 2 a bad argument, 130 or 143 interrupted.
+See dragtrace(1).
+)";
 
 using launch::Line;
 
@@ -96,7 +123,10 @@ int fly_and_write(dragtrace::Flight& flight) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto status = launch::answer_command_line(argc, argv, program, help)) {
+    return *status;
+  }
   launch::InputBytes keyboard(stdin);
   const launch::LaunchAnswer answer =
       launch::ask_launch(keyboard, stdout, launch::Drag::asked);

@@ -83,9 +83,10 @@ Ran run(const std::string& program, const std::string& input, const ScratchDir& 
   return r;
 }
 
-Ran run(const std::string& program, const std::string& input) {
+Ran run(const std::string& program, const std::string& input,
+        const testing_support::RunOptions& options = {}) {
   ScratchDir dir;
-  return run(program, input, dir);
+  return run(program, input, dir, options);
 }
 
 // A small second model of the drag flight, formatted by the C library.
@@ -336,10 +337,10 @@ TEST(BothPrograms, BadInputStopsAtOnceAndLeavesTheFileAlone) {
     // through a pipe left open: the program must not wait for more. An
     // input that ends, or one too large for a pipe, comes from a file.
     const bool typed = c.input.size() < 4096 && c.message.rfind("input ended", 0) != 0;
-    const Ran r = run(*c.program, typed ? c.input + "\n" : c.input, dir,
-                      {.environment = {}, .signal = 0, .signal_after = {},
-                       .keep_input_open = typed, .file_size_limit = 0,
-                       .measure_memory = true});
+    testing_support::RunOptions options;
+    options.keep_input_open = typed;
+    options.measure_memory = true;
+    const Ran r = run(*c.program, typed ? c.input + "\n" : c.input, dir, options);
     EXPECT_EQ(r.outcome.status, 1) << shown;
     EXPECT_EQ(r.outcome.out, prompts_through(c.prompt)) << shown;
     EXPECT_EQ(r.outcome.err, name + ": " + c.message + "\n") << shown;
@@ -348,6 +349,39 @@ TEST(BothPrograms, BadInputStopsAtOnceAndLeavesTheFileAlone) {
     EXPECT_GT(r.outcome.peak_kib, 0) << shown;
     EXPECT_LT(r.outcome.peak_kib, 8 * 1024) << shown;
 #endif
+  }
+}
+
+TEST(BothPrograms, CommandLine) {
+  for (const std::string* program : {&dragtrace, &arctrace}) {
+    const std::string name = name_of(program);
+    testing_support::RunOptions help, version, values;
+    help.arguments = {"--help"};
+    version.arguments = {"--version"};
+    values.arguments = {"0", "0", "10"};
+    const Ran helped = run(*program, "", help);
+    EXPECT_EQ(helped.outcome.status, 0);
+    EXPECT_EQ(helped.outcome.out.rfind("Usage: " + name + "\n", 0), 0u);
+    for (const char* line : {"  Koordinata X0     horizontal start coordinate, m\n",
+                             "  ugol              elevation above the horizontal, degrees\n"}) {
+      EXPECT_NE(helped.outcome.out.find(line), std::string::npos) << line;
+    }
+    EXPECT_NE(helped.outcome.out.find("See " + name + "(1)."), std::string::npos);
+    EXPECT_EQ(helped.outcome.err, "");
+
+    const Ran told = run(*program, "", version);
+    EXPECT_EQ(told.outcome.status, 0);
+    EXPECT_EQ(told.outcome.out, name + " " + DRAGTRACE_VERSION + "\n");
+
+    ScratchDir dir;
+    write_file(dir / "myfile.txt", "old plot");
+    const Ran refused = run(*program, "0 0 10 0.1 45 0.1 1\n", dir, values);
+    EXPECT_EQ(refused.outcome.status, 2);
+    EXPECT_EQ(refused.outcome.out, "");
+    EXPECT_EQ(refused.outcome.err,
+              name + ": unexpected argument \"0\"; it asks for its values at the prompts "
+                     "(see --help)\n");
+    EXPECT_EQ(refused.file, "old plot");
   }
 }
 
@@ -384,9 +418,8 @@ TEST(BothPrograms, FileThatCannotBeCreated) {
 TEST(BothPrograms, DiskThatFillsDuringTheRun) {
   const Expected e = drag_model(0, 0, 10, 0.001, 45, 0.1, 1);
   ASSERT_GT(e.file.size(), 2 * 8192u);
-  const testing_support::RunOptions full{.environment = {}, .signal = 0, .signal_after = {},
-                                         .keep_input_open = false, .file_size_limit = 8192,
-                                         .measure_memory = false};
+  testing_support::RunOptions full;
+  full.file_size_limit = 8192;
   ScratchDir dir;
   const Ran drag = run(dragtrace, "0 0 10 0.001 45 0.1 1\n", dir, full);
   EXPECT_EQ(drag.outcome.status, 1);
@@ -447,9 +480,10 @@ TEST(BothPrograms, InterruptionKeepsEveryRecordWritten) {
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    const Ran r = run(*c.program, c.input, dir, {.environment = {}, .signal = c.signal, .signal_after = 300ms,
-                       .keep_input_open = false, .file_size_limit = 0,
-                       .measure_memory = false});
+    testing_support::RunOptions interrupt;
+    interrupt.signal = c.signal;
+    interrupt.signal_after = 300ms;
+    const Ran r = run(*c.program, c.input, dir, interrupt);
     EXPECT_EQ(r.outcome.status, c.status);
     ASSERT_FALSE(r.file.empty());
     EXPECT_EQ(r.file.back(), '\n') << "a torn last record";

@@ -105,14 +105,16 @@ Outcome run_program(const std::string& program, const std::string& input,
       setrlimit(RLIMIT_FSIZE, &limit);
       signal(SIGXFSZ, SIG_IGN);
     }
+    std::vector<const char*> argv;
     if (options.measure_memory) {
       // Through GNU time: a child forked from this large process would
       // report this process's peak as its own.
-      execl("/usr/bin/time", "time", "-f", "%M", "-o", peak.c_str(), program.c_str(),
-            static_cast<char*>(nullptr));
-    } else {
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      argv = {"/usr/bin/time", "-f", "%M", "-o", peak.c_str()};
     }
+    argv.push_back(program.c_str());
+    for (const std::string& argument : options.arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    execv(argv[0], const_cast<char* const*>(argv.data()));
     _exit(127);
   }
   close(in.read_fd);

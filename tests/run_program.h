@@ -32,6 +32,7 @@ class ScratchDir {
 };
 
 struct RunOptions {
+  std::vector<std::string> arguments;    // after the program's name
   std::vector<std::string> environment;  // "NAME=value", added to this process's
   int signal = 0;                        // sent once, after the delay, if not 0
   std::chrono::milliseconds signal_after{0};

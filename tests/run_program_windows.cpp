@@ -1,6 +1,7 @@
 // Runs a program on Windows (here: under Wine) the way run_program.cpp does
 // on Linux: standard input from a file, output and error kept. Only what
-// the Windows tests use is here: no signals, limits or memory figures.
+// the Windows tests use is here: arguments, but no signals, limits or
+// memory figures.
 #include <windows.h>
 
 #include <chrono>
@@ -32,7 +33,7 @@ std::string windows_path(const std::string& path) {
 }  // namespace
 
 Outcome run_program(const std::string& program, const std::string& input,
-                    const fs::path& cwd, const RunOptions&) {
+                    const fs::path& cwd, const RunOptions& options) {
   ScratchDir capture;
   write_file(capture / "in", input);
   const HANDLE in = inheritable(capture / "in", GENERIC_READ, OPEN_EXISTING);
@@ -48,6 +49,7 @@ Outcome run_program(const std::string& program, const std::string& input,
   std::string command = "\"";
   command += windows_path(program);
   command += '"';
+  for (const std::string& argument : options.arguments) command += " \"" + argument + "\"";
   const std::string folder = cwd.string();
   PROCESS_INFORMATION process{};
   Outcome outcome;

@@ -96,9 +96,9 @@ TEST(Viewer, NotStartedAfterARunThatFailedOrWasInterrupted) {
   ScratchDir stalled;
   EXPECT_EQ(run_program(STAND_IN_PATH, "0 1e17 0 1e-10 0 0 1\n", stalled.path()).status, 1);
   ScratchDir interrupted;
-  const testing_support::RunOptions interrupt{.environment = {}, .signal = SIGINT,
-                                              .signal_after = 300ms, .keep_input_open = false,
-                                              .file_size_limit = 0, .measure_memory = false};
+  testing_support::RunOptions interrupt;
+  interrupt.signal = SIGINT;
+  interrupt.signal_after = 300ms;
   EXPECT_EQ(run_program(STAND_IN_PATH, "0 0 100 1e-6 45 0.001 1\n", interrupted.path(),
                         interrupt)
                 .status,
@@ -139,10 +139,18 @@ class VirtualDisplay {
       _exit(127);
     }
     close(pipe_fds[1]);
+    // The display number and a line end, once the server takes connections;
+    // it may come in more than one piece.
+    std::string number;
     pollfd ready{pipe_fds[0], POLLIN, 0};
-    char number[16] = {};
-    if (poll(&ready, 1, 30000) == 1 && read(pipe_fds[0], number, sizeof number - 1) > 0) {
-      name_ = ":" + std::to_string(std::atoi(number));
+    char c = 0;
+    while (number.find('\n') == std::string::npos && poll(&ready, 1, 30000) == 1 &&
+           read(pipe_fds[0], &c, 1) == 1) {
+      number.push_back(c);
+    }
+    if (number.find('\n') != std::string::npos) {
+      name_ = ":";
+      name_ += std::to_string(std::atoi(number.c_str()));
     }
     close(pipe_fds[0]);
   }
@@ -195,17 +203,15 @@ TEST(RealViewer, XmaximaWindowAppearsAfterDragtraceHasExited) {
   VirtualDisplay display;
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
   ASSERT_TRUE(wait_for([&] { return !window_tree(display.name()).empty(); }, 30s))
-      << "no answer from the display " << display.name();
+      << "no answer from the display " << display.name()
+      << (display.running() ? "" : " (Xvfb has ended)");
 
   ScratchDir dir;
   // The viewer's settings go to a home of its own, not the user's.
   const std::string marker = "DRAGTRACE_TEST_VIEWER=" + dir.path().string();
-  const auto outcome =
-      run_program(DRAGTRACE_PATH, launch_input, dir.path(),
-                  {.environment = {"DISPLAY=" + display.name(),
-                                   "HOME=" + dir.path().string(), marker},
-                   .signal = 0, .signal_after = {}, .keep_input_open = false,
-                   .file_size_limit = 0, .measure_memory = false});
+  testing_support::RunOptions on_display;
+  on_display.environment = {"DISPLAY=" + display.name(), "HOME=" + dir.path().string(), marker};
+  const auto outcome = run_program(DRAGTRACE_PATH, launch_input, dir.path(), on_display);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, launch_trace);
   EXPECT_EQ(read_file(dir / "myfile.txt"), launch_record);

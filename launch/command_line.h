@@ -1,0 +1,16 @@
+// The command line: the programs take their values at the prompts only, so
+// the command line holds --help, --version, or nothing.
+#pragma once
+
+#include <optional>
+
+namespace launch {
+
+// With no arguments, nothing (the run goes on). --help and --version write
+// to standard output and give status 0; any other argument is reported on
+// standard error and gives status 2, so that values typed after the name
+// are not taken for used.
+std::optional<int> answer_command_line(int argc, char** argv, const char* program,
+                                       const char* help);
+
+}  // namespace launch
