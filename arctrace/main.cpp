@@ -2,6 +2,7 @@
 // "myfile.txt", one labelled line per time point.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "arc.h"
@@ -64,16 +65,10 @@ int main(int argc, char** argv) {
   if (const auto status = launch::answer_command_line(argc, argv, program, help)) {
     return *status;
   }
-  launch::InputBytes keyboard(stdin);
-  const launch::LaunchAnswer answer =
-      launch::ask_launch(keyboard, stdout, launch::Drag::not_asked);
-  if (!answer.complete) {
-    launch::tell(program, answer.problem);
-    return EXIT_FAILURE;
-  }
-  const launch::Launch& values = answer.values;
+  const auto values = launch::ask_at_console(program, launch::Drag::not_asked);
+  if (!values) return EXIT_FAILURE;
   arctrace::Arc arc =
-      arctrace::start_arc(values, launch::derive_velocity(values.alf, values.v0));
+      arctrace::start_arc(*values, launch::derive_velocity(values->alf, values->v0));
 
   launch::catch_interruptions();
   launch::TrajectoryFile file;

@@ -72,6 +72,7 @@ peak_kib() {
   cat peak.txt
 }
 
+[ "$quick" = --quick ] && echo "(--quick: short launches, one round; the figures mean nothing)"
 printf '%-58s %10s %10s %8s\n' "run (median of $rounds)" ours compared ratio
 side_by_side "$drag_short" "$dragtrace" "$comparison drag-iostream" |
   report "dragtrace 3e5 steps vs iostream as it comes" 30

@@ -3,6 +3,7 @@
 // "myfile.txt" and starts the plotting front end.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "channels.h"
@@ -127,16 +128,10 @@ int main(int argc, char** argv) {
   if (const auto status = launch::answer_command_line(argc, argv, program, help)) {
     return *status;
   }
-  launch::InputBytes keyboard(stdin);
-  const launch::LaunchAnswer answer =
-      launch::ask_launch(keyboard, stdout, launch::Drag::asked);
-  if (!answer.complete) {
-    launch::tell(program, answer.problem);
-    return EXIT_FAILURE;
-  }
-  const launch::Launch& values = answer.values;
+  const auto values = launch::ask_at_console(program, launch::Drag::asked);
+  if (!values) return EXIT_FAILURE;
   dragtrace::Flight flight =
-      dragtrace::start_flight(values, launch::derive_velocity(values.alf, values.v0));
+      dragtrace::start_flight(*values, launch::derive_velocity(values->alf, values->v0));
   write_report(flight);
 
   const int status = fly_and_write(flight);

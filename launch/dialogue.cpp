@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "channels.h"
 #include "number_reader.h"
 
 namespace launch {
@@ -69,6 +70,14 @@ LaunchAnswer ask_launch(InputBytes& in, std::FILE* console, Drag drag) {
   }
   answer.complete = true;
   return answer;
+}
+
+std::optional<Launch> ask_at_console(const char* program, Drag drag) {
+  InputBytes keyboard(stdin);
+  const LaunchAnswer answer = ask_launch(keyboard, stdout, drag);
+  if (answer.complete) return answer.values;
+  tell(program, answer.problem);
+  return std::nullopt;
 }
 
 Velocity derive_velocity(double alf, double v0) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "input_bytes.h"
@@ -34,6 +35,11 @@ struct LaunchAnswer {
 // reads its value from in; stops at the first value that is missing or not
 // a number.
 LaunchAnswer ask_launch(InputBytes& in, std::FILE* console, Drag drag);
+
+// The dialogue at the keyboard and the console, as the programs open with
+// it: the launch, or nothing once the problem has been told on standard
+// error as program's.
+std::optional<Launch> ask_at_console(const char* program, Drag drag);
 
 struct Velocity {
   double alf1;  // elevation, radians

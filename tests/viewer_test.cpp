@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "viewer_launch.h"
 
 namespace {
 
@@ -29,19 +30,10 @@ using testing_support::read_file;
 using testing_support::run_program;
 using testing_support::ScratchDir;
 
-// Worked by hand (see the end-to-end tests): one step, below ground.
-const char* const launch_input = "0 0 10 0.1 0 0.1 1\n";
-const char* const launch_record = "0.900000 -0.098000 \n";
-const char* const launch_trace = "Ri -1 0\nV -1 0 0.9 9.5\nR 0.1 0.9 -0.098\n";
-
-bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto give_up = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
+using testing_support::wait_for;
+const char* const launch_input = testing_support::viewer_launch_input;
+const std::string launch_record = testing_support::viewer_launch_record("\n");
+const std::string launch_trace = testing_support::viewer_launch_trace("\n");
 
 TEST(Viewer, StartedOnceDetachedAfterTheFileIsComplete) {
   ScratchDir dir;
@@ -85,7 +77,7 @@ TEST(Viewer, AStartThatFailsIsReportedAndCostsNothing) {
     ScratchDir dir;
     const auto outcome = run_program(c.dragtrace, launch_input, dir.path());
     EXPECT_EQ(outcome.status, 0) << c.viewer;
-    EXPECT_EQ(outcome.err, std::string(launch_trace) +
+    EXPECT_EQ(outcome.err, launch_trace +
                                "dragtrace: could not start the viewer " + c.viewer +
                                ": " + std::strerror(c.error) + "\n");
     EXPECT_EQ(read_file(dir / "myfile.txt"), launch_record) << c.viewer;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "run_program.h"
+#include "viewer_launch.h"
 
 namespace {
 
@@ -17,10 +18,10 @@ using testing_support::read_file;
 using testing_support::run_program;
 using testing_support::ScratchDir;
 
-// Worked by hand (see the end-to-end tests): one step, below ground.
-const char* const launch_input = "0 0 10 0.1 0 0.1 1\n";
-const char* const launch_record = "0.900000 -0.098000 \r\n";
-const char* const launch_trace = "Ri -1 0\r\nV -1 0 0.9 9.5\r\nR 0.1 0.9 -0.098\r\n";
+using testing_support::wait_for;
+const char* const launch_input = testing_support::viewer_launch_input;
+const std::string launch_record = testing_support::viewer_launch_record("\r\n");
+const std::string launch_trace = testing_support::viewer_launch_trace("\r\n");
 
 TEST(WindowsViewer, StartedOnceAfterTheFileIsComplete) {
   ScratchDir dir;
@@ -28,9 +29,7 @@ TEST(WindowsViewer, StartedOnceAfterTheFileIsComplete) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, launch_trace);
   EXPECT_FALSE(fs::exists(dir / "viewer-saw.txt")) << "dragtrace waited for the viewer";
-  for (int i = 0; i < 400 && !fs::exists(dir / "viewer-saw.txt"); ++i) {
-    std::this_thread::sleep_for(50ms);
-  }
+  wait_for([&] { return fs::exists(dir / "viewer-saw.txt"); }, 20s);
   EXPECT_EQ(read_file(dir / "viewer-saw.txt"), "arguments 0\r\n");
   EXPECT_EQ(read_file(dir / "viewer-starts.txt"), "start\r\n");
   EXPECT_EQ(read_file(dir / "viewer-file-at-start.txt"), launch_record);
@@ -40,7 +39,7 @@ TEST(WindowsViewer, AMissingViewerIsReportedWithItsCode) {
   ScratchDir dir;
   const auto outcome = run_program(MISSING_PATH, launch_input, dir.path());
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.err, std::string(launch_trace) +
+  EXPECT_EQ(outcome.err, launch_trace +
                              "dragtrace: could not start the viewer C:\\nonexistent\\viewer.exe: "
                              "error code 2\r\n");
   EXPECT_EQ(read_file(dir / "myfile.txt"), launch_record);
