@@ -32,12 +32,6 @@ myfile.txt:       per point x, the next time, the time, and y, labelled with
                   a word in Windows-1251 (iconv -f CP1251 myfile.txt shows
                   it); each run replaces the file.
 
-  --help      show this help and exit
-  --version   show the version and exit
-
-Exit status: 0 a run that ended by itself, 1 bad input or a file that cannot
-be written, 2 a bad argument, 130 or 143 interrupted.
-See arctrace(1).
 )";
 
 // The label of both halves of a record, in Windows-1251, as the plotting

@@ -36,12 +36,6 @@ Standard error:   a trace of every step ("Ri", "V" and "R" lines), messages.
 myfile.txt:       one line "x y " per step; each run replaces the file.
 At the end it starts the plotting front end, xmaxima.
 
-  --help      show this help and exit
-  --version   show the version and exit
-
-Exit status: 0 a run that ended by itself, 1 bad input or a file that cannot
-be written, 2 a bad argument, 130 or 143 interrupted.
-See dragtrace(1).
 )";
 
 using launch::Line;

@@ -8,12 +8,22 @@
 #include "number_reader.h"
 
 namespace launch {
+namespace {
+
+constexpr const char* options_and_statuses = R"(  --help      show this help and exit
+  --version   show the version and exit
+
+Exit status: 0 a run that ended by itself, 1 bad input or a file that cannot
+be written, 2 a bad argument, 130 or 143 interrupted.
+)";
+
+}  // namespace
 
 std::optional<int> answer_command_line(int argc, char** argv, const char* program,
                                        const char* help) {
   if (argc < 2) return std::nullopt;
   if (std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(help, stdout);
+    std::printf("%s%sSee %s(1).\n", help, options_and_statuses, program);
     return 0;
   }
   if (std::strcmp(argv[1], "--version") == 0) {
