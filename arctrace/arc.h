@@ -2,9 +2,6 @@
 // time intervals from time 1 on.
 #pragma once
 
-#include <csignal>
-#include <cstdint>
-
 #include "dialogue.h"
 #include "ending.h"
 
@@ -22,18 +19,17 @@ class ArcSink {
   virtual ~ArcSink() = default;
   // One point: its position, the advanced time, and its own time.
   virtual void record(double x, double t_next, double t, double y) = 0;
+  // Whether a record could not be kept: the run stops, since the ones after
+  // it would be lost as well.
+  virtual bool records_lost() const { return false; }
 };
 
 Arc start_arc(const launch::Launch& launch, const launch::Velocity& velocity);
 
-struct ArcEnd {
-  launch::Ending how;
-  std::uint64_t records;
-};
-
 // Points until the height is below zero (or not a number), or until the
 // time step no longer advances the time, which would never end, or until
-// stop is set from outside; each point is finished before stop is looked at.
-ArcEnd tabulate(Arc& a, ArcSink& out, const volatile std::sig_atomic_t& stop);
+// the limits or a lost record stop it; each point is finished before they
+// are looked at. Notes the first record that is not finite.
+launch::RunEnd tabulate(Arc& a, ArcSink& out, const launch::RunLimits& limits);
 
 }  // namespace arctrace

@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "dialogue.h"
 #include "interruption.h"
+#include "step_limit.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ Standard error:   messages only.
 myfile.txt:       per point x, the next time, the time, and y, labelled with
                   a word in Windows-1251 (iconv -f CP1251 myfile.txt shows
                   it); each run replaces the file.
+A flight still aloft after 100000000 records is stopped there.
 
 )";
 
@@ -41,6 +43,7 @@ constexpr const char* word = "\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5";
 class RecordChannel final : public arctrace::ArcSink {
  public:
   explicit RecordChannel(launch::TrajectoryFile& file) : file_(file) {}
+  bool records_lost() const override { return file_.failed(); }
 
   void record(double x, double t_next, double t, double y) override {
     file_.write([&](launch::Line& line) {
@@ -53,9 +56,15 @@ class RecordChannel final : public arctrace::ArcSink {
   launch::TrajectoryFile& file_;
 };
 
+// No mass and no drag here: only the launch can take the flight out of
+// range.
+constexpr launch::RunWords words = {"record", "the time step is too small to advance the time",
+                                    "check the time step, the speed and the angle"};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  launch::ignore_broken_pipes();
   if (const auto status = launch::answer_command_line(argc, argv, program, help)) {
     return *status;
   }
@@ -67,14 +76,12 @@ int main(int argc, char** argv) {
   launch::catch_interruptions();
   launch::TrajectoryFile file;
   if (!file.open()) {
-    launch::tell(program, file.failure());
+    launch::tell_channel_failures(program);
     return EXIT_FAILURE;
   }
   RecordChannel channel(file);
-  const arctrace::ArcEnd end = arctrace::tabulate(arc, channel, launch::interruption);
+  const launch::RunEnd end =
+      arctrace::tabulate(arc, channel, {launch::interruption, launch::step_limit});
   const bool written = file.close();
-
-  return launch::closing_status(program, end.how, launch::counted(end.records, "record"),
-                                "the time step is too small to advance the time", file,
-                                written);
+  return launch::closing_status(program, end, words, launch::step_limit, written);
 }

@@ -55,12 +55,20 @@ bool step(Flight& f, FlightSink& out) {
   return y1 >= 0;
 }
 
-FlightEnd fly(Flight& f, FlightSink& out, const volatile std::sig_atomic_t& stop) {
+launch::RunEnd fly(Flight& f, FlightSink& out, const launch::RunLimits& limits) {
+  std::uint64_t first_not_finite = 0;
   for (std::uint64_t steps = 1;; ++steps) {
     const PassInput before = pass_input(f);
-    if (!step(f, out)) return {launch::Ending::landed, steps};
-    if (before == pass_input(f)) return {launch::Ending::stalled, steps};
-    if (stop != 0) return {launch::Ending::interrupted, steps};
+    const bool aloft = step(f, out);
+    // The record just written is the new current position.
+    if (first_not_finite == 0 && !(std::isfinite(f.x0) && std::isfinite(f.y0))) {
+      first_not_finite = steps;
+    }
+    if (!aloft) return {launch::Ending::landed, steps, first_not_finite};
+    if (before == pass_input(f)) return {launch::Ending::stalled, steps, first_not_finite};
+    if (const auto stop = launch::stop_after(steps, out.records_lost(), limits)) {
+      return {*stop, steps, first_not_finite};
+    }
   }
 }
 

@@ -2,9 +2,6 @@
 // stepped with the position form of central differences (Stormer).
 #pragma once
 
-#include <csignal>
-#include <cstdint>
-
 #include "dialogue.h"
 #include "ending.h"
 
@@ -32,6 +29,9 @@ class FlightSink {
   virtual void position(double t, double x1, double y1) = 0;
   // The trajectory record.
   virtual void record(double x1, double y1) = 0;
+  // Whether a record could not be kept: the run stops, since the ones after
+  // it would be lost as well.
+  virtual bool records_lost() const { return false; }
 };
 
 // The state before the first pass: launch values, initial force, and the
@@ -42,15 +42,11 @@ Flight start_flight(const launch::Launch& launch, const launch::Velocity& veloci
 // a negative height and for one that is not a number).
 bool step(Flight& f, FlightSink& out);
 
-struct FlightEnd {
-  launch::Ending how;
-  std::uint64_t steps;
-};
-
 // Steps until the projectile is below ground, or until a pass leaves the
 // state the next pass starts from exactly as it was (the time step is then
-// too small to move it, and the flight would never end), or until stop is
-// set from outside; each pass is finished before stop is looked at.
-FlightEnd fly(Flight& f, FlightSink& out, const volatile std::sig_atomic_t& stop);
+// too small to move it, and the flight would never end), or until the
+// limits or a lost record stop it; each pass is finished before they are
+// looked at. Notes the first record that is not finite.
+launch::RunEnd fly(Flight& f, FlightSink& out, const launch::RunLimits& limits);
 
 }  // namespace dragtrace

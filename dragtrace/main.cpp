@@ -11,6 +11,7 @@
 #include "dialogue.h"
 #include "flight.h"
 #include "interruption.h"
+#include "step_limit.h"
 #include "viewer.h"
 #include "viewer_path.h"
 
@@ -34,7 +35,9 @@ them at its prompts, in this order:
 Standard output: the prompts and the report of the launch.
 Standard error:   a trace of every step ("Ri", "V" and "R" lines), messages.
 myfile.txt:       one line "x y " per step; each run replaces the file.
-At the end it starts the plotting front end, xmaxima.
+A flight still aloft after 100000000 steps is stopped there.
+At the end it starts the plotting front end, xmaxima (on Linux only where
+there is a display).
 
 )";
 
@@ -60,6 +63,7 @@ class FlightChannels final : public dragtrace::FlightSink {
   void record(double x1, double y1) override {
     file_.write([&](Line& line) { line.fixed(x1).text(" ").fixed(y1).text(" \n"); });
   }
+  bool records_lost() const override { return file_.failed(); }
 
  private:
   launch::Trace& trace_;
@@ -86,39 +90,51 @@ void write_report(const dragtrace::Flight& f) {
 // A viewer that cannot be started costs the run nothing: the file is
 // complete, so only say so.
 void offer_viewer() {
-  const dragtrace::ViewerStart start = dragtrace::start_viewer(dragtrace::viewer_path);
-  if (!start.started) {
-    std::string message = "could not start the viewer ";
-    message += dragtrace::viewer_path;
-    message += ": " + start.reason;
-    launch::tell(program, message);
+  std::string message;
+  if (const auto why = dragtrace::why_no_viewer()) {
+    message = std::string("not starting the viewer ") + dragtrace::viewer_path + ": " + *why +
+              "; the trajectory is in " + launch::TrajectoryFile::name;
+  } else if (const auto start = dragtrace::start_viewer(dragtrace::viewer_path);
+             !start.started) {
+    message = std::string("could not start the viewer ") + dragtrace::viewer_path + ": " +
+              start.reason;
   }
+  if (!message.empty()) launch::tell(program, message);
 }
+
+constexpr launch::RunWords words = {"step", "the time step is too small to move the projectile",
+                                    "check the time step, the mass and the drag"};
+
+struct Flown {
+  int status;
+  bool plottable;
+};
 
 // The flight with its trace and its file; the whole trace has been written
 // out when this returns, before the viewer's window can appear.
-int fly_and_write(dragtrace::Flight& flight) {
+Flown fly_and_write(dragtrace::Flight& flight) {
   launch::catch_interruptions();
   launch::Trace trace;
   launch::TrajectoryFile file;
   if (!file.open()) {
-    launch::tell(program, file.failure());
-    return EXIT_FAILURE;
+    launch::tell_channel_failures(program);
+    return {EXIT_FAILURE, false};
   }
   trace.write([&](Line& line) {
     line.text("Ri ").general(flight.xmi).text(" ").general(flight.ymi).text("\n");
   });
   FlightChannels channels(trace, file);
-  const dragtrace::FlightEnd end = dragtrace::fly(flight, channels, launch::interruption);
+  const launch::RunEnd end =
+      dragtrace::fly(flight, channels, {launch::interruption, launch::step_limit});
   const bool written = file.close();
-  return launch::closing_status(program, end.how, launch::counted(end.steps, "step"),
-                                "the time step is too small to move the projectile", file,
-                                written);
+  return {launch::closing_status(program, end, words, launch::step_limit, written),
+          launch::plottable(end, written)};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  launch::ignore_broken_pipes();
   if (const auto status = launch::answer_command_line(argc, argv, program, help)) {
     return *status;
   }
@@ -128,7 +144,7 @@ int main(int argc, char** argv) {
       dragtrace::start_flight(*values, launch::derive_velocity(values->alf, values->v0));
   write_report(flight);
 
-  const int status = fly_and_write(flight);
-  if (status == EXIT_SUCCESS) offer_viewer();
-  return status;
+  const Flown flown = fly_and_write(flight);
+  if (flown.plottable) offer_viewer();
+  return flown.status;
 }

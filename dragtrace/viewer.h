@@ -1,6 +1,7 @@
 // Starting the plotting front end once the trajectory file is complete.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace dragtrace {
@@ -10,8 +11,11 @@ struct ViewerStart {
   std::string reason;  // why not, when not started
 };
 
+// Why no viewer should be started here at all (nothing to show it on), or
+// nothing. One implementation per platform, as for start_viewer.
+std::optional<std::string> why_no_viewer();
+
 // Starts the program at path with no arguments and does not wait for it.
-// One implementation per platform.
 ViewerStart start_viewer(const char* path);
 
 }  // namespace dragtrace

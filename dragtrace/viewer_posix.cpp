@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <spawn.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "viewer.h"
@@ -20,15 +21,33 @@ void null_standard_streams(posix_spawn_file_actions_t& actions) {
 }
 
 // A session of its own, so that Ctrl-C in the console or closing the
-// terminal does not take the viewer down with this program.
+// terminal does not take the viewer down with this program; and SIGPIPE at
+// its default action, which this program ignores and exec would hand on.
 void own_session(posix_spawnattr_t& attributes) {
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+  sigset_t broken_pipe;
+  sigemptyset(&broken_pipe);
+  sigaddset(&broken_pipe, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &broken_pipe);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
+bool is_set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
 }
 
 }  // namespace
+
+// A graphical viewer without a display (over ssh, on a text console, in a
+// batch job) fails at once, with its messages on /dev/null.
+std::optional<std::string> why_no_viewer() {
+  if (is_set("DISPLAY") || is_set("WAYLAND_DISPLAY")) return std::nullopt;
+  return "no display (DISPLAY is not set)";
+}
 
 ViewerStart start_viewer(const char* path) {
   posix_spawn_file_actions_t actions;

@@ -49,10 +49,15 @@ namespace detail {
 // taking the Line that was put there.
 char* trace_room();
 void trace_taken(char* end);
+bool trace_failed();
 char* file_room();
 void file_taken(char* end);
-void console_write(std::string_view text);
 }  // namespace detail
+
+// Writes text to console, flushed at once when a person must see it before
+// the program goes on. The first failure is kept and told at the end of
+// the run (tell_channel_failures); the run goes on.
+void to_console(std::FILE* console, std::string_view text, bool flush);
 
 // fill(Line&) puts one line together; each channel takes it whole.
 template <typename Fill>
@@ -60,13 +65,14 @@ void write_console(Fill fill) {
   char text[Line::capacity];
   Line line(text);
   fill(line);
-  detail::console_write(line.view());
+  to_console(stdout, line.view(), false);
 }
 
-// Standard error. Collected in blocks unless it is a terminal; on a
-// terminal each line leaves at once, after the records so far, so that a
-// person watching sees the file keep up with the trace. What is pending
-// leaves when the Trace ends, and before any message.
+// Standard error. Collected in blocks unless it is a console; on a console
+// each line leaves at once, after the records so far, so that a person
+// watching sees the file keep up with the trace. What is pending leaves
+// when the Trace ends, and before any message. Once a write has failed,
+// the trace is given up: no more lines are put together for it.
 class Trace {
  public:
   Trace();
@@ -76,6 +82,7 @@ class Trace {
 
   template <typename Fill>
   void write(Fill fill) {
+    if (detail::trace_failed()) return;
     Line line(detail::trace_room());
     fill(line);
     detail::trace_taken(line.end());
@@ -83,7 +90,8 @@ class Trace {
 };
 
 // Standard output re-bound to "myfile.txt", mode "w", so it is created or
-// emptied only here, after the dialogue and the report.
+// emptied only here, after the dialogue and the report (which are flushed
+// to the console first).
 class TrajectoryFile {
  public:
   static constexpr const char* name = "myfile.txt";
@@ -97,15 +105,20 @@ class TrajectoryFile {
     detail::file_taken(line.end());
   }
 
+  // Whether open or a write has failed: the records from here on are lost.
+  bool failed() const;
   // Writes out what is pending and closes; false if anything failed.
   bool close();
-  // "cannot write myfile.txt: " and the system's reason for the first
-  // failure of open, a write or close.
-  std::string failure() const;
 };
 
-// "program: message" on standard error, after all pending trace lines.
+// "program: message" on standard error, after all pending trace lines;
+// not tried on a trace given up because a signal interrupted a write that
+// could not go on, since it would block again.
 void tell(const char* program, std::string_view message);
+
+// One message for each channel that failed during the run, in the order
+// console, trace, file, with the system's reason; true if none failed.
+bool tell_channel_failures(const char* program);
 
 // "1 step", "2 steps": a count for a message.
 std::string counted(unsigned long long count, const char* thing);

@@ -38,6 +38,8 @@ std::string problem_with(const Prompt& prompt, const ReadOutcome& read) {
   switch (read.status) {
     case ReadStatus::ended:
       return "input ended before a value for " + name;
+    case ReadStatus::unreadable:
+      return "cannot read a value for " + name + ": " + std::strerror(read.error);
     case ReadStatus::out_of_range:
       return name + " needs a number within the range of a double, got \"" +
              read.text + "\"";
@@ -59,8 +61,7 @@ LaunchAnswer ask_launch(InputBytes& in, std::FILE* console, Drag drag) {
       drag == Drag::asked ? std::size(prompts) : prompts_without_drag;
   LaunchAnswer answer;
   for (std::size_t i = 0; i < count; ++i) {
-    std::fputs(prompts[i].text, console);
-    std::fflush(console);
+    to_console(console, prompts[i].text, true);
     const ReadOutcome read = read_number(in);
     if (read.status != ReadStatus::number) {
       answer.problem = problem_with(prompts[i], read);
@@ -73,10 +74,11 @@ LaunchAnswer ask_launch(InputBytes& in, std::FILE* console, Drag drag) {
 }
 
 std::optional<Launch> ask_at_console(const char* program, Drag drag) {
-  InputBytes keyboard(stdin);
+  InputBytes keyboard(0);  // standard input
   const LaunchAnswer answer = ask_launch(keyboard, stdout, drag);
   if (answer.complete) return answer.values;
   tell(program, answer.problem);
+  tell_channel_failures(program);
   return std::nullopt;
 }
 

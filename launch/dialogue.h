@@ -32,8 +32,8 @@ struct LaunchAnswer {
 };
 
 // Writes each prompt to console (flushed, since the person answers it) and
-// reads its value from in; stops at the first value that is missing or not
-// a number.
+// reads its value from in; stops at the first value that is missing, not a
+// number, or cannot be read.
 LaunchAnswer ask_launch(InputBytes& in, std::FILE* console, Drag drag);
 
 // The dialogue at the keyboard and the console, as the programs open with

@@ -1,22 +1,53 @@
-// How a run ended, and what the program says about it.
+// How a run ended, what stops it from outside the flight, and what the
+// program says about it at the end.
 #pragma once
 
-#include <string>
-
-#include "channels.h"
+#include <csignal>
+#include <cstdint>
+#include <optional>
 
 namespace launch {
 
 enum class Ending {
-  landed,       // below ground: the run ended by itself
-  stalled,      // the time step made no progress; it would never end
-  interrupted,  // Ctrl-C or SIGTERM
+  landed,         // below ground: the run ended by itself
+  stalled,        // the time step made no progress; it would never end
+  limit_reached,  // as many passes as a run may make, and still aloft
+  interrupted,    // Ctrl-C, SIGTERM or SIGHUP
+  file_failed,    // a record could not be written to the file
 };
 
-// Says on standard error how the run ended unless it landed (done is what
-// it did, "12 steps"; stalled_because why it made no progress) and whether
-// the file failed; gives the exit status: 0, 1, or 128 + the signal.
-int closing_status(const char* program, Ending how, const std::string& done,
-                   const char* stalled_because, const TrajectoryFile& file, bool written);
+// Checked after every pass, in this order after the flight's own ends.
+struct RunLimits {
+  const volatile std::sig_atomic_t& interruption;  // the signal, or 0
+  std::uint64_t passes;                            // at most this many passes
+};
+
+// Whether the run stops after pass number passes (from 1), and why.
+std::optional<Ending> stop_after(std::uint64_t passes, bool records_lost,
+                                 const RunLimits& limits);
+
+struct RunEnd {
+  Ending how;
+  std::uint64_t passes;            // steps or records made
+  std::uint64_t first_not_finite;  // the first record holding a value that is
+                                   // not finite, or 0
+};
+
+// What a program calls its passes and its dead ends, for its messages.
+struct RunWords {
+  const char* pass;             // "step"
+  const char* stalled_because;  // why a stalled run made no progress
+  const char* check;            // what to check when a record is not finite
+};
+
+// A run whose file is complete and plottable: the viewer may show it.
+bool plottable(const RunEnd& end, bool file_written);
+
+// Says on standard error how the run ended unless it landed with finite
+// records, then which channel failed (limit is the run's pass limit); gives
+// the exit status: 128 + the signal after an interruption, otherwise 0 if
+// nothing went wrong and 1 if anything did.
+int closing_status(const char* program, const RunEnd& end, const RunWords& words,
+                   std::uint64_t limit, bool file_written);
 
 }  // namespace launch

@@ -2,28 +2,35 @@
 // (tests and the fuzzer read from memory through the same code).
 #pragma once
 
-#include <cstdio>
 #include <string_view>
 
 namespace launch {
 
 class InputBytes {
  public:
-  static constexpr int end = -1;
+  static constexpr int end = -1;    // no more input
+  static constexpr int failed = -3; // a read error: see error()
 
-  explicit InputBytes(std::FILE* file) : file_(file) {}
+  // A file descriptor, read a byte at a time: what is not needed stays
+  // there for whoever reads it next, on a pipe as on a file.
+  explicit InputBytes(int fd) : fd_(fd) {}
   explicit InputBytes(std::string_view text) : text_(text) {}
 
-  // The next byte (0..255) without taking it, or end.
+  // The next byte (0..255) without taking it, end or failed.
   int peek();
   void advance();
+  // The errno of the read that failed.
+  int error() const { return error_; }
 
  private:
   static constexpr int none = -2;
 
-  std::FILE* file_ = nullptr;
+  int read_byte();
+
+  int fd_ = -1;
   std::string_view text_;
   int lookahead_ = none;
+  int error_ = 0;
 };
 
 }  // namespace launch

@@ -14,6 +14,9 @@ bool is_space(int c) {
          c == '\r';
 }
 
+// What may follow a number: white space, or the end of the input.
+bool ends_word(int c) { return is_space(c) || c == InputBytes::end; }
+
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 // Takes bytes matching one character class; false if the text grew too long.
@@ -41,8 +44,7 @@ bool take_one_of(InputBytes& in, std::string& text, const char* set) {
 
 // The rest of the word after a failed number, for the message only.
 void take_rest_of_word(InputBytes& in, std::string& text) {
-  while (text.size() <= excerpt_max && in.peek() != InputBytes::end &&
-         !is_space(in.peek())) {
+  while (text.size() <= excerpt_max && in.peek() >= 0 && !is_space(in.peek())) {
     text.push_back(static_cast<char>(in.peek()));
     in.advance();
   }
@@ -116,6 +118,7 @@ std::string printable_excerpt(const std::string& raw) {
 ReadOutcome read_number(InputBytes& in) {
   while (is_space(in.peek())) in.advance();
   if (in.peek() == InputBytes::end) return {ReadStatus::ended, 0, {}};
+  if (in.peek() == InputBytes::failed) return {ReadStatus::unreadable, 0, {}, in.error()};
 
   std::string text;
   take_one_of(in, text, "+-");
@@ -136,7 +139,8 @@ ReadOutcome read_number(InputBytes& in) {
     take_rest_of_word(in, text);
     return {ReadStatus::too_long, 0, printable_excerpt(text)};
   }
-  if (!complete) {
+  if (in.peek() == InputBytes::failed) return {ReadStatus::unreadable, 0, {}, in.error()};
+  if (!complete || !ends_word(in.peek())) {
     take_rest_of_word(in, text);
     return {ReadStatus::not_a_number, 0, printable_excerpt(text)};
   }

@@ -16,21 +16,24 @@ enum class ReadStatus {
   out_of_range,  // beyond the largest double
   too_long,      // a number text longer than number_length_max
   ended,         // no more input
+  unreadable,    // the input could not be read: error holds the errno
 };
 
 struct ReadOutcome {
   ReadStatus status;
   double value = 0;
   std::string text;  // the offending text, shortened and made printable
+  int error = 0;
 };
 
 // A longer run of digits would only hold memory for nothing: no double
 // needs it.
 inline constexpr std::size_t number_length_max = 4096;
 
-// Leading white space (line ends included) is skipped; the number ends where
-// the pattern ends ("12abc" gives 12 and leaves "abc"): an optional sign,
-// digits with an optional point, an optional exponent.
+// Leading white space (line ends included) is skipped; then an optional
+// sign, digits with an optional point, an optional exponent, and white space
+// or the end of the input after it: "0,5", "1kg" and "0x10" are not numbers.
+// Nothing after the byte that ends the number is read.
 ReadOutcome read_number(InputBytes& in);
 
 // Quoted in a message: at most a few dozen bytes, every byte outside

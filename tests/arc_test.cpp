@@ -8,6 +8,7 @@
 namespace {
 
 const volatile std::sig_atomic_t never = 0;
+const launch::RunLimits unlimited{never, 1'000'000'000};
 
 using launch::Ending;
 
@@ -24,7 +25,7 @@ class Recorder final : public arctrace::ArcSink {
 };
 
 struct Tabulated {
-  arctrace::ArcEnd end;
+  launch::RunEnd end;
   std::vector<Point> points;
 };
 
@@ -32,7 +33,7 @@ Tabulated tabulate(double x0, double y0, double v0, double st, double alf) {
   const launch::Launch launch{x0, y0, v0, st, alf, 0, 0};
   arctrace::Arc arc = arctrace::start_arc(launch, launch::derive_velocity(alf, v0));
   Recorder recorder;
-  const auto end = arctrace::tabulate(arc, recorder, never);
+  const auto end = arctrace::tabulate(arc, recorder, unlimited);
   return {end, recorder.points};
 }
 
@@ -62,7 +63,7 @@ TEST(Arc, FollowsTheClosedFormUntilBelowGround) {
     EXPECT_EQ(p.t_next, t);
   }
   EXPECT_EQ(arc.end.how, Ending::landed);
-  EXPECT_EQ(arc.end.records, arc.points.size());
+  EXPECT_EQ(arc.end.passes, arc.points.size());
   EXPECT_LT(arc.points.back().y, 0.0);
   EXPECT_GE(arc.points[arc.points.size() - 2].y, 0.0);
 }
@@ -80,6 +81,21 @@ TEST(Arc, NegativeTimeStepRunsBackUntilBelowGround) {
   EXPECT_LT(arc.points.back().t, 0.0);
   EXPECT_LT(arc.points.back().y, 0.0);
   EXPECT_GE(arc.points[arc.points.size() - 2].y, 0.0);
+}
+
+TEST(Arc, NotesTheFirstRecordThatIsNotFinite) {
+  // cos and sin of an infinite angle are not numbers.
+  EXPECT_EQ(tabulate(0, 0, 10, 0.1, 1e308).end.first_not_finite, 1u);
+  EXPECT_EQ(tabulate(0, 0, 10, 0.1, 45).end.first_not_finite, 0u);
+  // A speed of 1e300: x is finite, y is 1e300 * t, until t * 1e300
+  // overflows (t > 1.79e8, far past any limit here): stopped at the limit.
+  arctrace::Arc fast = arctrace::start_arc({0, 0, 1e300, 1, 45, 0, 0},
+                                           launch::derive_velocity(45, 1e300));
+  Recorder recorder;
+  const auto end = arctrace::tabulate(fast, recorder, {never, 500});
+  EXPECT_EQ(end.how, Ending::limit_reached);
+  EXPECT_EQ(end.passes, 500u);
+  EXPECT_EQ(end.first_not_finite, 0u);
 }
 
 TEST(Arc, TimeStepThatDoesNotAdvanceStops) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <csignal>
 #include <filesystem>
@@ -41,6 +42,14 @@ const std::string arc_prompts =
     "Koordinata X0 Koordinata Y0 Velocity V0 Shag po vremeni ugol ";
 const std::string word = "\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5";
 
+// Peak memory means something only without the sanitizers, whose shadow
+// memory is larger than the programs' own and differs between machines.
+#if defined(DRAGTRACE_SANITIZED) || defined(_WIN32)
+constexpr bool memory_is_measured = false;
+#else
+constexpr bool memory_is_measured = true;
+#endif
+
 // The name a program's messages start with.
 std::string name_of(const std::string* program) {
   return program == &dragtrace ? "dragtrace" : "arctrace";
@@ -67,7 +76,10 @@ struct Ran {
 };
 
 Ran run(const std::string& program, const std::string& input, const ScratchDir& dir,
-        const testing_support::RunOptions& options = {}) {
+        testing_support::RunOptions options = {}) {
+  // The quiet viewer opens no window, so any display will do; without one,
+  // dragtrace would say that it starts no viewer.
+  options.environment.push_back("DISPLAY=:0");
   Ran r{testing_support::run_program(program, input, dir.path(), options), {}};
   // Only a file the program made is read: not a directory or a link to a
   // device put there by the test.
@@ -87,6 +99,16 @@ Ran run(const std::string& program, const std::string& input,
         const testing_support::RunOptions& options = {}) {
   ScratchDir dir;
   return run(program, input, dir, options);
+}
+
+// Counts the lines of text that begin with prefix.
+std::size_t lines_starting(const std::string& text, const std::string& prefix) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    if (text.compare(at, prefix.size(), prefix) == 0) ++count;
+    if (text.find('\n', at) == std::string::npos) break;
+  }
+  return count;
 }
 
 // A small second model of the drag flight, formatted by the C library.
@@ -160,8 +182,6 @@ TEST(Dragtrace, AgreesWithASecondModel) {
       {"0 0 -20 0.05 30 0.01 2", 0, 0, -20, 0.05, 30, 0.01, 2},
       {"5e2 1.5E+1 2.5e1 1e-2 4.5e1 1E-3 1e0", 500, 15, 25, 0.01, 45, 0.001, 1},
       {"+1 .5 20. 0.1 45 0 1", 1, 0.5, 20, 0.1, 45, 0, 1},
-      {"0 5 10 0 45 0.1 1", 0, 5, 10, 0, 45, 0.1, 1},  // time step 0
-      {"0 0 10 0.1 45 0.1 0", 0, 0, 10, 0.1, 45, 0.1, 0},  // mass 0
   };
   for (const Case& c : cases) {
     const Expected e = drag_model(c.x0, c.y0, c.v0, c.st, c.alf, c.n, c.m);
@@ -183,7 +203,6 @@ TEST(Dragtrace, EdgeCasesOfTheFlight) {
 
   // y1 = ((0.1 * Fy) * 0.1) / 0 with Fy < 0.
   const Ran massless = run(dragtrace, "0 0 10 0.1 45 0.1 0\n");
-  EXPECT_EQ(massless.outcome.status, 0);
   EXPECT_EQ(massless.file, "-inf -inf \n");
 }
 
@@ -219,8 +238,8 @@ TEST(Arctrace, LaunchAt45DegreesByHand) {
                         word + " x: 10.606602; 2.000000  1.500000 " + word + " y: -0.418398; \n");
 }
 
-TEST(Arctrace, AgreesWithTheClosedForm) {
-  const double x0 = 3, y0 = 50, v0 = 12, st = 0.125, alf = 30;
+// The closed form, formatted by the C library: the file of arctrace.
+std::string arc_model(double x0, double y0, double v0, double st, double alf) {
   const double alf1 = alf * 3.1415926535 / 180, vx = std::cos(alf1) * v0,
                vy = std::sin(alf1) * v0;
   std::string expected;
@@ -233,9 +252,91 @@ TEST(Arctrace, AgreesWithTheClosedForm) {
                 printf_fixed(t) + " " + word + " y: " + printf_fixed(y) + "; \n";
     t = st + t;
   } while (y >= 0);
+  return expected;
+}
+
+TEST(Arctrace, AgreesWithTheClosedForm) {
   const Ran r = run(arctrace, "3 50 12 0.125 30\n");
   EXPECT_EQ(r.outcome.status, 0);
-  EXPECT_EQ(r.file, expected);
+  EXPECT_EQ(r.file, arc_model(3, 50, 12, 0.125, 30));
+}
+
+// The number of the first line of a file that holds "nan" or "inf".
+std::size_t first_line_not_finite(const std::string& file) {
+  std::size_t number = 1;
+  for (std::size_t at = 0; at < file.size(); ++number) {
+    const std::size_t end = file.find('\n', at);
+    const std::string line = file.substr(at, end - at);
+    if (line.find("nan") != std::string::npos || line.find("inf") != std::string::npos) {
+      return number;
+    }
+    at = end + 1;
+  }
+  return 0;
+}
+
+// The records are written as they always were; the run then says where the
+// numbers left their range, and fails.
+TEST(BothPrograms, RecordsThatAreNotFiniteAreReported) {
+  struct Case {
+    const char* input;
+    double x0, y0, v0, st, alf, n, m;
+  };
+  const Case drag_cases[] = {
+      {"0 5 10 0 45 0.1 1", 0, 5, 10, 0, 45, 0.1, 1},        // time step 0
+      {"0 0 10 0.1 45 0.1 0", 0, 0, 10, 0.1, 45, 0.1, 0},    // mass 0
+      {"0 0 10 0.1 45 0.1 -1", 0, 0, 10, 0.1, 45, 0.1, -1},  // negative mass
+      {"0 0 10 0.1 1e308 0.1 1", 0, 0, 10, 0.1, 1e308, 0.1, 1},
+  };
+  for (const Case& c : drag_cases) {
+    const Expected e = drag_model(c.x0, c.y0, c.v0, c.st, c.alf, c.n, c.m);
+    const std::size_t first = first_line_not_finite(e.file);
+    ASSERT_NE(first, 0u) << c.input;
+    const Ran r = run(dragtrace, std::string(c.input) + "\n");
+    EXPECT_EQ(r.outcome.status, 1) << c.input;
+    EXPECT_EQ(r.file, e.file) << c.input;
+    EXPECT_EQ(r.outcome.err, e.err + "dragtrace: the flight left the range of numbers at step " +
+                                 std::to_string(first) +
+                                 " (a record is not finite); check the time step, the mass "
+                                 "and the drag\n")
+        << c.input;
+  }
+  const Ran arc = run(arctrace, "0 0 10 0.1 1e308\n");
+  EXPECT_EQ(arc.outcome.status, 1);
+  EXPECT_EQ(arc.file, arc_model(0, 0, 10, 0.1, 1e308));
+  EXPECT_EQ(arc.outcome.err,
+            "arctrace: the flight left the range of numbers at record 1 (a record is not "
+            "finite); check the time step, the speed and the angle\n");
+}
+
+// Launches that cannot end, in builds whose limit is 1000 passes (the
+// shipped programs stop after 100000000, as --help says): gravity's share of
+// a step underflows, the time step cannot be told from zero beside 1, or the
+// speed outruns gravity for longer than any run.
+TEST(BothPrograms, StopAtTheStepLimit) {
+  const std::string ending =
+      ": the projectile has not landed; a larger time step ends the flight sooner\n";
+  const Ran drag = run(DRAGTRACE_SHORT_LIMIT_PATH, "0 0 10 1e-200 45 0.1 1\n");
+  EXPECT_EQ(drag.outcome.status, 1);
+  EXPECT_EQ(lines_starting(drag.file, ""), 1000u);
+  EXPECT_EQ(drag.file.back(), '\n');
+  EXPECT_EQ(lines_starting(drag.outcome.err, "R "), 1000u);
+  const std::string drag_message = "dragtrace: stopped after 1000 steps" + ending;
+  ASSERT_GE(drag.outcome.err.size(), drag_message.size());
+  EXPECT_EQ(drag.outcome.err.substr(drag.outcome.err.size() - drag_message.size()), drag_message);
+
+  for (const char* input : {"0 0 10 1e-15 45\n", "0 0 1e300 1 45\n"}) {
+    const Ran arc = run(ARCTRACE_SHORT_LIMIT_PATH, input);
+    EXPECT_EQ(arc.outcome.status, 1) << input;
+    EXPECT_EQ(lines_starting(arc.file, word), 1000u) << input;
+    EXPECT_EQ(arc.outcome.err, "arctrace: stopped after 1000 records" + ending) << input;
+  }
+
+  for (const std::string* program : {&dragtrace, &arctrace}) {
+    testing_support::RunOptions help;
+    help.arguments = {"--help"};
+    EXPECT_NE(run(*program, "", help).outcome.out.find("after 100000000 "), std::string::npos);
+  }
 }
 
 TEST(Arctrace, TimeStepThatDoesNotAdvanceStops) {
@@ -290,18 +391,25 @@ std::vector<BadInput> bad_inputs() {
       {&dragtrace, "-1e999", 0, x0 + " needs a number within the range of a double, got \"-1e999\""},
       {&dragtrace, "1 2 3 4 5 1e x", 5, "\"Dissipation\" needs a number, got \"1e\""},
       {&dragtrace, "1e+", 0, x0 + " needs a number, got \"1e+\""},
-      {&dragtrace, "12abc", 1, y0 + " needs a number, got \"abc\""},
-      {&dragtrace, "0x1A", 1, y0 + " needs a number, got \"x1A\""},
+      {&dragtrace, "12abc", 0, x0 + " needs a number, got \"12abc\""},
+      {&dragtrace, "0x1A", 0, x0 + " needs a number, got \"0x1A\""},
       {&dragtrace, "nan", 0, x0 + " needs a number, got \"nan\""},
       {&dragtrace, "inf 1", 0, x0 + " needs a number, got \"inf\""},
       {&dragtrace, "-inf", 0, x0 + " needs a number, got \"-inf\""},
-      {&arctrace, "1,5", 1, y0 + " needs a number, got \",5\""},
+      {&arctrace, "1,5", 0, x0 + " needs a number, got \"1,5\""},
+      // A number ends where its text ends, at the first, a middle and the
+      // last prompt.
+      {&dragtrace, "1kg 0 10 0.1 45 0.1 1", 0, x0 + " needs a number, got \"1kg\""},
+      {&dragtrace, "0 0 10 0,1 45 0.1 1", 3, "\"Shag po vremeni\" needs a number, got \"0,1\""},
+      {&arctrace, "0 0 10 0.1 0.1.5", 4, "\"ugol\" needs a number, got \"0.1.5\""},
+      {&dragtrace, "0 0 10 0.1 45 0.1 1,5", 6, "\"massa\" needs a number, got \"1,5\""},
+      {&dragtrace, "0 0 10 0.1 45 0x10 1", 5, "\"Dissipation\" needs a number, got \"0x10\""},
       {&dragtrace, "+ 1", 0, x0 + " needs a number, got \"+\""},
       {&dragtrace, "-", 0, x0 + " needs a number, got \"-\""},
       {&dragtrace, "--1", 0, x0 + " needs a number, got \"--1\""},
       {&arctrace, "+-1", 0, x0 + " needs a number, got \"+-1\""},
       {&dragtrace, "\x07\x1b[31m", 0, x0 + " needs a number, got \"\\x07\\x1B[31m\""},
-      {&dragtrace, std::string("1\0" "5 3", 5), 1, y0 + " needs a number, got \"\\x005\""},
+      {&dragtrace, std::string("1\0" "5 3", 5), 0, x0 + " needs a number, got \"1\\x005\""},
       {&dragtrace, "\xff\xfe", 0, x0 + " needs a number, got \"\\xFF\\xFE\""},
       {&dragtrace, "\xEF\xBB\xBF" "1 2", 0, x0 + " needs a number, got \"\\xEF\\xBB\\xBF1\""},
       {&arctrace, "\xD9\xA1\xD9\xA2", 0, x0 + " needs a number, got \"\\xD9\\xA1\\xD9\\xA2\""},
@@ -339,16 +447,16 @@ TEST(BothPrograms, BadInputStopsAtOnceAndLeavesTheFileAlone) {
     const bool typed = c.input.size() < 4096 && c.message.rfind("input ended", 0) != 0;
     testing_support::RunOptions options;
     options.keep_input_open = typed;
-    options.measure_memory = true;
+    options.measure_memory = memory_is_measured;
     const Ran r = run(*c.program, typed ? c.input + "\n" : c.input, dir, options);
     EXPECT_EQ(r.outcome.status, 1) << shown;
     EXPECT_EQ(r.outcome.out, prompts_through(c.prompt)) << shown;
     EXPECT_EQ(r.outcome.err, name + ": " + c.message + "\n") << shown;
     EXPECT_EQ(r.file, "old plot") << shown;
-#ifndef _WIN32
-    EXPECT_GT(r.outcome.peak_kib, 0) << shown;
-    EXPECT_LT(r.outcome.peak_kib, 8 * 1024) << shown;
-#endif
+    if (memory_is_measured) {
+      EXPECT_GT(r.outcome.peak_kib, 0) << shown;
+      EXPECT_LT(r.outcome.peak_kib, 8 * 1024) << shown;
+    }
   }
 }
 
@@ -358,7 +466,6 @@ TEST(BothPrograms, CommandLine) {
     testing_support::RunOptions help, version, values;
     help.arguments = {"--help"};
     version.arguments = {"--version"};
-    values.arguments = {"0", "0", "10"};
     const Ran helped = run(*program, "", help);
     EXPECT_EQ(helped.outcome.status, 0);
     EXPECT_EQ(helped.outcome.out.rfind("Usage: " + name + "\n", 0), 0u);
@@ -373,15 +480,22 @@ TEST(BothPrograms, CommandLine) {
     EXPECT_EQ(told.outcome.status, 0);
     EXPECT_EQ(told.outcome.out, name + " " + DRAGTRACE_VERSION + "\n");
 
-    ScratchDir dir;
-    write_file(dir / "myfile.txt", "old plot");
-    const Ran refused = run(*program, "0 0 10 0.1 45 0.1 1\n", dir, values);
-    EXPECT_EQ(refused.outcome.status, 2);
-    EXPECT_EQ(refused.outcome.out, "");
-    EXPECT_EQ(refused.outcome.err,
-              name + ": unexpected argument \"0\"; it asks for its values at the prompts "
-                     "(see --help)\n");
-    EXPECT_EQ(refused.file, "old plot");
+    // Anything but one of the options alone is refused, naming the first
+    // argument too many.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refusals = {
+        {{"0", "0", "10"}, "0"}, {{"--help", "extra"}, "extra"}, {{"--version", "--bogus"}, "--bogus"}};
+    for (const auto& [arguments, named] : refusals) {
+      ScratchDir dir;
+      write_file(dir / "myfile.txt", "old plot");
+      values.arguments = arguments;
+      const Ran refused = run(*program, "0 0 10 0.1 45 0.1 1\n", dir, values);
+      EXPECT_EQ(refused.outcome.status, 2) << named;
+      EXPECT_EQ(refused.outcome.out, "") << named;
+      EXPECT_EQ(refused.outcome.err,
+                name + ": unexpected argument \"" + named +
+                    "\"; it asks for its values at the prompts (see --help)\n");
+      EXPECT_EQ(refused.file, "old plot") << named;
+    }
   }
 }
 
@@ -414,53 +528,113 @@ TEST(BothPrograms, FileThatCannotBeCreated) {
 }
 
 #ifndef _WIN32  // signals, file size limits, /dev/full and terminals are POSIX
-// A disk that fills during the run: the file may grow to 8 KiB only.
-TEST(BothPrograms, DiskThatFillsDuringTheRun) {
-  const Expected e = drag_model(0, 0, 10, 0.001, 45, 0.1, 1);
-  ASSERT_GT(e.file.size(), 2 * 8192u);
-  testing_support::RunOptions full;
-  full.file_size_limit = 8192;
-  ScratchDir dir;
-  const Ran drag = run(dragtrace, "0 0 10 0.001 45 0.1 1\n", dir, full);
-  EXPECT_EQ(drag.outcome.status, 1);
-  EXPECT_EQ(drag.outcome.out, e.out);
-  EXPECT_EQ(drag.outcome.err,
-            e.err + "dragtrace: cannot write myfile.txt: " + std::strerror(EFBIG) + "\n");
-  EXPECT_EQ(drag.file, e.file.substr(0, 8192));
-
-  const Ran arc = run(arctrace, "0 0 100 0.001 45\n", dir, full);
-  EXPECT_EQ(arc.outcome.status, 1);
-  EXPECT_EQ(arc.outcome.err,
-            "arctrace: cannot write myfile.txt: " + std::string(std::strerror(EFBIG)) + "\n");
-  EXPECT_EQ(arc.file.size(), 8192u);
+// The trace without its last message line, if the text ends in one.
+std::string before_message(const std::string& err, const std::string& message) {
+  EXPECT_GE(err.size(), message.size());
+  if (err.size() < message.size()) return err;
+  EXPECT_EQ(err.substr(err.size() - message.size()), message);
+  return err.substr(0, err.size() - message.size());
 }
-#endif
 
-#ifndef _WIN32  // signals, file size limits, /dev/full and terminals are POSIX
-TEST(BothPrograms, FileOnAFullDisk) {
-  const Expected e = drag_model(0, 0, 10, 0.01, 45, 0.1, 1);
-  ScratchDir dir;
-  fs::create_symlink("/dev/full", dir / "myfile.txt");
-  const Ran drag = run(dragtrace, "0 0 10 0.01 45 0.1 1\n", dir);
-  EXPECT_EQ(drag.outcome.status, 1);
-  EXPECT_EQ(drag.outcome.out, e.out);
-  EXPECT_EQ(drag.outcome.err,
-            e.err + "dragtrace: cannot write myfile.txt: No space left on device\n");
-  const Ran arc = run(arctrace, "0 0 10 0.01 45\n", dir);
-  EXPECT_EQ(arc.outcome.status, 1);
-  EXPECT_EQ(arc.outcome.err, "arctrace: cannot write myfile.txt: No space left on device\n");
-}
-#endif
+// A file that cannot take a record stops the run soon after: a disk that
+// fills (the file may grow to 8 KiB only), and a full disk. The launch
+// would take 61000 steps.
+TEST(BothPrograms, AFileThatCannotBeWrittenStopsTheRun) {
+  const Expected e = drag_model(0, 0, 10, 2e-5, 45, 0.1, 1);
+  const std::size_t steps = lines_starting(e.file, "");
+  ASSERT_GT(steps, 60000u);
+  struct Case {
+    bool disk_full;  // myfile.txt is /dev/full, else a file limited to 8 KiB
+    int error;
+  };
+  for (const Case c : {Case{false, EFBIG}, Case{true, ENOSPC}}) {
+    ScratchDir dir;
+    testing_support::RunOptions options;
+    if (c.disk_full) {
+      fs::create_symlink("/dev/full", dir / "myfile.txt");
+    } else {
+      options.file_size_limit = 8192;
+    }
+    const std::string message = std::string(": cannot write myfile.txt: ") + std::strerror(c.error) + "\n";
+    const Ran drag = run(dragtrace, "0 0 10 2e-5 45 0.1 1\n", dir, options);
+    EXPECT_EQ(drag.outcome.status, 1);
+    EXPECT_EQ(drag.outcome.out, e.out);
+    const std::string trace = before_message(drag.outcome.err, "dragtrace" + message);
+    EXPECT_EQ(e.err.compare(0, trace.size(), trace), 0) << "the trace is the flight's";
+    EXPECT_LT(lines_starting(trace, "R "), steps / 10) << "the run went on";
+    if (!c.disk_full) {
+      EXPECT_EQ(drag.file, e.file.substr(0, 8192));
+    }
 
-#ifndef _WIN32
-// Counts the lines of text that begin with prefix.
-std::size_t lines_starting(const std::string& text, const std::string& prefix) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
-    if (text.compare(at, prefix.size(), prefix) == 0) ++count;
-    if (text.find('\n', at) == std::string::npos) break;
+    const Ran arc = run(arctrace, "0 0 100 0.001 45\n", dir, options);
+    EXPECT_EQ(arc.outcome.status, 1);
+    EXPECT_EQ(arc.outcome.err, "arctrace" + message);
+    if (!c.disk_full) {
+      EXPECT_EQ(arc.file, arc_model(0, 0, 100, 0.001, 45).substr(0, 8192));
+    }
   }
-  return count;
+}
+
+// A channel other than the file fails: the run goes on to its end, every
+// record reaches the file, the failure is told where it can be seen, and
+// the status is 1. The launch fills several blocks of trace and records.
+TEST(BothPrograms, AFailedChannelIsToldAndTheFileIsKept) {
+  const Expected drag = drag_model(0, 0, 10, 1e-4, 45, 0.1, 1);
+  ASSERT_GT(drag.file.size(), 3u << 16);
+  const std::string arc = arc_model(0, 0, 100, 0.001, 45);
+  const std::string full = std::strerror(ENOSPC);
+  using testing_support::ErrorReader;
+  struct Case {
+    const char* what;
+    const std::string* program;
+    testing_support::RunOptions options;
+    std::string err;  // what reaches standard error, if the test can see it
+  };
+  auto reader = [](ErrorReader r) {
+    testing_support::RunOptions o;
+    o.error_reader = r;
+    return o;
+  };
+  auto to = [](const char* out, const char* err) {
+    testing_support::RunOptions o;
+    o.output_to = out;
+    o.error_to = err;
+    return o;
+  };
+  const Case cases[] = {
+      {"the trace's reader goes", &dragtrace, reader(ErrorReader::reads_a_little), ""},
+      {"the trace on a full disk", &dragtrace, to("", "/dev/full"), ""},
+      {"the console on a full disk", &dragtrace, to("/dev/full", ""),
+       drag.err + "dragtrace: cannot write to standard output: " + full + "\n"},
+      {"the console on a full disk", &arctrace, to("/dev/full", ""),
+       "arctrace: cannot write to standard output: " + full + "\n"},
+  };
+  for (const Case& c : cases) {
+    const bool is_drag = c.program == &dragtrace;
+    const Ran r = run(*c.program, is_drag ? "0 0 10 1e-4 45 0.1 1\n" : "0 0 100 0.001 45\n",
+                      c.options);
+    const std::string shown = name_of(c.program) + ": " + c.what;
+    EXPECT_EQ(r.outcome.killed_by, 0) << shown;
+    EXPECT_EQ(r.outcome.status, 1) << shown;
+    EXPECT_EQ(r.file, is_drag ? drag.file : arc) << shown;
+    if (!c.err.empty()) {
+      EXPECT_EQ(r.outcome.err, c.err) << shown;
+    }
+  }
+  // Standard input that cannot be read (a folder): the reason is told, and
+  // the old file is left alone, as for bad input.
+  for (const std::string* program : {&dragtrace, &arctrace}) {
+    ScratchDir dir;
+    write_file(dir / "myfile.txt", "old plot");
+    testing_support::RunOptions folder;
+    folder.input_from = "/";
+    const Ran r = run(*program, "", dir, folder);
+    EXPECT_EQ(r.outcome.status, 1);
+    EXPECT_EQ(r.outcome.err, name_of(program) +
+                                 ": cannot read a value for \"Koordinata X0\": " +
+                                 std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(r.file, "old plot");
+  }
 }
 #endif
 
@@ -476,6 +650,8 @@ TEST(BothPrograms, InterruptionKeepsEveryRecordWritten) {
   const Case cases[] = {
       {&dragtrace, "0 0 100 1e-6 45 0.001 1\n", SIGINT, 130},
       {&dragtrace, "0 0 100 1e-6 45 0.001 1\n", SIGTERM, 143},
+      {&dragtrace, "0 0 100 1e-6 45 0.001 1\n", SIGHUP, 129},
+      {&arctrace, "0 0 100 1e-7 45\n", SIGHUP, 129},
       {&arctrace, "0 0 100 1e-7 45\n", SIGINT, 130},
   };
   for (const Case& c : cases) {
@@ -497,6 +673,63 @@ TEST(BothPrograms, InterruptionKeepsEveryRecordWritten) {
                                 (drag ? " steps\n" : " records\n");
     ASSERT_GE(r.outcome.err.size(), message.size());
     EXPECT_EQ(r.outcome.err.substr(r.outcome.err.size() - message.size()), message);
+  }
+}
+#endif
+
+#ifndef _WIN32  // signals, file size limits, /dev/full and terminals are POSIX
+// Whether every line of a file is a whole dragtrace record, "x y ".
+bool whole_records(const std::string& file) {
+  if (file.empty() || file.back() != '\n') return false;
+  for (std::size_t at = 0; at < file.size(); at = file.find('\n', at) + 1) {
+    const std::string line = file.substr(at, file.find('\n', at) - at);
+    double x = 0, y = 0;
+    char blank = 0;
+    if (std::sscanf(line.c_str(), "%lf %lf%c", &x, &y, &blank) != 3 || blank != ' ') return false;
+  }
+  return true;
+}
+
+// The trace goes to a pipe that nobody reads, so the program blocks in a
+// write: a signal still stops it, with a file of whole records as the
+// flight made them; a second one right after the first ends it at once.
+TEST(BothPrograms, StopsWhileTheTraceIsBlocked) {
+  const Expected e = drag_model(0, 0, 10, 1e-4, 45, 0.1, 1);
+  ASSERT_GT(e.err.size(), 4u << 16) << "enough trace to fill the pipe";
+  using testing_support::ErrorReader;
+  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}}) {
+    testing_support::RunOptions blocked;
+    blocked.error_reader = ErrorReader::never_reads;
+    blocked.signal = signal;
+    blocked.signal_after = 300ms;
+    const Ran r = run(dragtrace, "0 0 10 1e-4 45 0.1 1\n", blocked);
+    EXPECT_EQ(r.outcome.status, status) << strsignal(signal);
+    EXPECT_TRUE(whole_records(r.file)) << strsignal(signal);
+    EXPECT_LT(r.file.size(), e.file.size()) << strsignal(signal);
+    EXPECT_EQ(e.file.compare(0, r.file.size(), r.file), 0) << strsignal(signal);
+  }
+  testing_support::RunOptions twice;
+  twice.error_reader = ErrorReader::never_reads;
+  twice.signal = SIGINT;
+  twice.signal_twice = true;
+  twice.signal_after = 300ms;
+  EXPECT_EQ(run(dragtrace, "0 0 10 1e-4 45 0.1 1\n", twice).outcome.killed_by, SIGINT);
+}
+
+// A signal ignored at the start (nohup, a background job) stays ignored:
+// the run ends by itself, with the file of a run left alone.
+TEST(BothPrograms, ASignalIgnoredAtTheStartStaysIgnored) {
+  const std::string input = "0 0 10 1e-6 45 0.1 1\n";  // 1.4 million steps
+  const Ran alone = run(dragtrace, input);
+  for (const int signal : {SIGINT, SIGHUP}) {
+    testing_support::RunOptions ignored;
+    ignored.ignored_signal = signal;
+    ignored.signal = signal;
+    ignored.signal_after = 50ms;
+    const Ran r = run(dragtrace, input, ignored);
+    EXPECT_EQ(r.outcome.status, 0) << strsignal(signal);
+    EXPECT_EQ(r.file.size(), alone.file.size()) << strsignal(signal);
+    EXPECT_TRUE(r.file == alone.file) << strsignal(signal);
   }
 }
 #endif

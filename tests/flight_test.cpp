@@ -10,6 +10,8 @@
 namespace {
 
 const volatile std::sig_atomic_t never = 0;
+// Far more passes than any of these flights makes.
+const launch::RunLimits unlimited{never, 1'000'000'000};
 
 using launch::Ending;
 
@@ -21,6 +23,7 @@ struct Pass {
 class Recorder final : public dragtrace::FlightSink {
  public:
   std::vector<Pass> passes;
+  std::size_t lost_after = SIZE_MAX;  // records kept before the file fails
 
   void velocity(double, double, double, double Vx) override {
     EXPECT_EQ(expected_, 0);
@@ -34,6 +37,7 @@ class Recorder final : public dragtrace::FlightSink {
     pending_.y1 = y1;
     expected_ = 2;
   }
+  bool records_lost() const override { return passes.size() >= lost_after; }
   void record(double x1, double y1) override {
     EXPECT_EQ(expected_, 2);
     // Bit for bit: the values may be not a number.
@@ -49,7 +53,7 @@ class Recorder final : public dragtrace::FlightSink {
 };
 
 struct Flown {
-  dragtrace::FlightEnd end;
+  launch::RunEnd end;
   std::vector<Pass> passes;
 };
 
@@ -58,7 +62,7 @@ Flown fly(double x0, double y0, double v0, double st, double alf, double n, doub
   dragtrace::Flight flight =
       dragtrace::start_flight(launch, launch::derive_velocity(alf, v0));
   Recorder recorder;
-  const auto end = dragtrace::fly(flight, recorder, never);
+  const auto end = dragtrace::fly(flight, recorder, unlimited);
   return {end, recorder.passes};
 }
 
@@ -138,7 +142,7 @@ TEST(Flight, EndsBelowGroundOrNotANumber) {
     const Flown flown = fly(c.x0, c.y0, c.v0, c.st, c.alf, c.n, c.m);
     EXPECT_EQ(flown.end.how, Ending::landed) << c.what;
     EXPECT_EQ(flown.passes.size(), c.records) << c.what;
-    EXPECT_EQ(flown.end.steps, c.records) << c.what;
+    EXPECT_EQ(flown.end.passes, c.records) << c.what;
   }
   const Flown still = fly(0, 5, 10, 0, 45, 0.1, 1);
   EXPECT_EQ(still.passes[0].x1, 0.0);
@@ -147,18 +151,72 @@ TEST(Flight, EndsBelowGroundOrNotANumber) {
   EXPECT_TRUE(std::isnan(still.passes[1].y1));
 }
 
-TEST(Flight, MassZeroEndsByItself) {
-  const Flown flown = fly(0, 0, 10, 0.1, 45, 0.1, 0);
-  EXPECT_EQ(flown.end.how, Ending::landed);
-  EXPECT_LE(flown.passes.size(), 3u);
-  EXPECT_FALSE(std::isfinite(flown.passes.back().y1));
+TEST(Flight, NotesTheFirstRecordThatIsNotFinite) {
+  struct Case {
+    const char* what;
+    double x0, y0, v0, st, alf, n, m;
+    std::uint64_t first_not_finite;
+  };
+  // Step 0: the first record is the start, the second 0/0. Mass 0: a
+  // division by zero at once. Negative mass: the drag grows each step
+  // until the speed overflows.
+  const Case cases[] = {
+      {"time step 0", 0, 5, 10, 0, 45, 0.1, 1, 2},
+      {"mass 0", 0, 0, 10, 0.1, 45, 0.1, 0, 1},
+      {"angle 1e308", 0, 0, 10, 0.1, 1e308, 0.1, 1, 1},
+      {"an ordinary flight", 0, 0, 10, 0.1, 45, 0.1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    const Flown flown = fly(c.x0, c.y0, c.v0, c.st, c.alf, c.n, c.m);
+    EXPECT_EQ(flown.end.how, Ending::landed) << c.what;
+    EXPECT_EQ(flown.end.first_not_finite, c.first_not_finite) << c.what;
+  }
+  const Flown negative = fly(0, 0, 10, 0.1, 45, 0.1, -1);
+  ASSERT_NE(negative.end.first_not_finite, 0u);
+  const Pass& first = negative.passes[negative.end.first_not_finite - 1];
+  EXPECT_FALSE(std::isfinite(first.x1) && std::isfinite(first.y1));
+  for (std::size_t i = 0; i + 1 < negative.end.first_not_finite; ++i) {
+    EXPECT_TRUE(std::isfinite(negative.passes[i].x1) && std::isfinite(negative.passes[i].y1));
+  }
+}
+
+// A flight that cannot end: gravity's share of a step underflows to zero.
+TEST(Flight, StopsFromOutside) {
+  const launch::Launch aloft{0, 0, 10, 1e-200, 45, 0.1, 1};
+  auto flight = [&] {
+    return dragtrace::start_flight(aloft, launch::derive_velocity(aloft.alf, aloft.v0));
+  };
+  {
+    dragtrace::Flight f = flight();
+    Recorder recorder;
+    const auto end = dragtrace::fly(f, recorder, {never, 1000});
+    EXPECT_EQ(end.how, Ending::limit_reached);
+    EXPECT_EQ(end.passes, 1000u);
+    EXPECT_EQ(recorder.passes.size(), 1000u);
+  }
+  {
+    dragtrace::Flight f = flight();
+    Recorder recorder;
+    recorder.lost_after = 7;
+    const auto end = dragtrace::fly(f, recorder, {never, 1000});
+    EXPECT_EQ(end.how, Ending::file_failed);
+    EXPECT_EQ(end.passes, 7u);
+  }
+  {
+    const volatile std::sig_atomic_t interrupted = SIGINT;
+    dragtrace::Flight f = flight();
+    Recorder recorder;
+    const auto end = dragtrace::fly(f, recorder, {interrupted, 1000});
+    EXPECT_EQ(end.how, Ending::interrupted);
+    EXPECT_EQ(end.passes, 1u) << "the pass under way is finished, no more";
+  }
 }
 
 TEST(Flight, StepTooSmallToMoveStops) {
   // 1e-20 m per step is far below the spacing of doubles at 1e17 m.
   const Flown high = fly(0, 1e17, 0, 1e-10, 0, 0, 1);
   EXPECT_EQ(high.end.how, Ending::stalled);
-  EXPECT_EQ(high.end.steps, 1u);
+  EXPECT_EQ(high.end.passes, 1u);
   EXPECT_EQ(high.passes.size(), 1u);
 
   // Stuck sideways but falling: the flight goes on until it lands.

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <string>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -32,10 +38,6 @@ TEST(NumberReader, ReadsWhatExtractionReads) {
       {"5.", 5., ""},
       {"+.25e+2", .25e+2, ""},
       {"1E-3", 1E-3, ""},
-      {"12abc", 12, "abc"},
-      {"1e5.3", 1e5, ".3"},
-      {"1.2.3", 1.2, ".3"},
-      {"0x10", 0, "x10"},
       {"3\r\n", 3, "\r\n"},
       {"0.1000000000000000055511151231257827", 0.1000000000000000055511151231257827, ""},
       {"2.4703282292062328e-324", 2.4703282292062328e-324, ""},
@@ -79,6 +81,14 @@ TEST(NumberReader, RejectsWhatExtractionRejects) {
       {"inf", ReadStatus::not_a_number, "inf"},
       {"nan", ReadStatus::not_a_number, "nan"},
       {",5", ReadStatus::not_a_number, ",5"},
+      // A number ends where its text ends: nothing but white space after it.
+      {"0,5 2", ReadStatus::not_a_number, "0,5"},
+      {"1kg", ReadStatus::not_a_number, "1kg"},
+      {"0x10", ReadStatus::not_a_number, "0x10"},
+      {"12abc\n", ReadStatus::not_a_number, "12abc"},
+      {"0.1.5", ReadStatus::not_a_number, "0.1.5"},
+      {"1e5.3", ReadStatus::not_a_number, "1e5.3"},
+      {"1e999x", ReadStatus::not_a_number, "1e999x"},
       {"1e999", ReadStatus::out_of_range, "1e999"},
       {"-1e999", ReadStatus::out_of_range, "-1e999"},
       {"\x01\"\\\xff", ReadStatus::not_a_number, "\\x01\\x22\\x5C\\xFF"},
@@ -90,6 +100,32 @@ TEST(NumberReader, RejectsWhatExtractionRejects) {
     EXPECT_EQ(read.text, c.shown) << c.input;
   }
 }
+
+#ifndef _WIN32
+// From a descriptor: a read error is told with its errno, and no byte past
+// the one that ends the number is taken, so the rest stays for the next
+// reader of the pipe.
+TEST(NumberReader, ReadsADescriptorNoFurtherThanNeeded) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "1.5 2\n", 6), 6);
+  close(ends[1]);
+  InputBytes in(ends[0]);
+  EXPECT_EQ(launch::read_number(in).value, 1.5);
+  char rest[8] = {};
+  EXPECT_EQ(read(ends[0], rest, sizeof rest), 2);
+  EXPECT_STREQ(rest, "2\n");
+  close(ends[0]);
+
+  const int folder = open("/", O_RDONLY);
+  ASSERT_GE(folder, 0);
+  InputBytes unreadable(folder);
+  const auto read = launch::read_number(unreadable);
+  EXPECT_EQ(read.status, ReadStatus::unreadable);
+  EXPECT_EQ(read.error, EISDIR);
+  close(folder);
+}
+#endif
 
 TEST(NumberReader, LongTextIsShortenedAndBounded) {
   const std::string word(100000, 'w');

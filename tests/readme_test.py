@@ -8,6 +8,7 @@ command ('$ cat myfile.txt'), run after that run, and shows its output.
 
     readme_test.py README DRAGTRACE ARCTRACE
 """
+import os
 import pathlib
 import re
 import subprocess
@@ -21,11 +22,14 @@ blocks = re.findall(r"<!-- (session|file): (\w+) (.*?) -->\n```\n(.*?)```",
                     pathlib.Path(readme).read_text(encoding="utf-8"), re.S)
 assert len(blocks) >= 4, f"only {len(blocks)} sample blocks found"
 
+# The sessions are shown as on a desktop: dragtrace starts its viewer there
+# (here the quiet one) and says nothing about it.
+desktop = dict(os.environ, DISPLAY=":0")
 failures = 0
 for kind, program, typed, shown in blocks:
     with tempfile.TemporaryDirectory() as folder:
         run = subprocess.run([programs[program]], input=(typed + "\n").encode(),
-                             capture_output=True, cwd=folder, check=False)
+                             capture_output=True, cwd=folder, check=False, env=desktop)
         if kind == "session":
             out = run.stdout.decode("latin-1")
             assert out.startswith(first_prompt), out

@@ -39,31 +39,39 @@ Input prepare_input(const std::string& input, const fs::path& file, bool keep_op
   return {ends[0], ends[1]};
 }
 
-// Reads the child's standard output and error until both close, sends the
-// signal when it is due, and kills a child that has not ended within the
-// limit (status -2): the tests never wait forever.
-int collect(pid_t child, int out_fd, int err_fd, const RunOptions& options, Outcome& outcome) {
+// Reads the child's standard output and error until both close and the
+// child has ended (a standard error left unread stays open until then),
+// sends the signals when they are due, and kills a child that has not ended
+// within the limit (status -2): the tests never wait forever.
+void collect(pid_t child, int out_fd, int err_fd, const RunOptions& options, Outcome& outcome) {
   using clock = std::chrono::steady_clock;
   const auto started = clock::now();
   const auto give_up = started + std::chrono::seconds(60);
-  bool signalled = options.signal == 0, hung = false;
-  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  int signals_due = options.signal == 0 ? 0 : (options.signal_twice ? 2 : 1);
+  bool hung = false;
+  const bool reads_err = options.error_reader != ErrorReader::never_reads;
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {reads_err ? err_fd : -1, POLLIN, 0}};
   std::string* texts[2] = {&outcome.out, &outcome.err};
-  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-    if (!signalled && clock::now() - started >= options.signal_after) {
+  int wait_status = 0;
+  bool ended = false;
+  while (fds[0].fd >= 0 || fds[1].fd >= 0 || !ended) {
+    if (signals_due > 0 && clock::now() - started >= options.signal_after) {
       kill(child, options.signal);
-      signalled = true;
+      if (--signals_due > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (!hung && clock::now() > give_up) {
       kill(child, SIGKILL);
       hung = true;
     }
+    if (!ended) ended = waitpid(child, &wait_status, WNOHANG) == child;
     if (poll(fds, 2, 10) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char chunk[1 << 16];
       const ssize_t got = read(fds[i].fd, chunk, sizeof chunk);
-      if (got > 0) {
+      const bool enough = i == 1 && options.error_reader == ErrorReader::reads_a_little &&
+                          texts[i]->size() >= 100;
+      if (got > 0 && !enough) {
         texts[i]->append(chunk, static_cast<std::size_t>(got));
       } else {
         close(fds[i].fd);
@@ -71,10 +79,22 @@ int collect(pid_t child, int out_fd, int err_fd, const RunOptions& options, Outc
       }
     }
   }
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  if (hung) return -2;
-  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  if (!reads_err) close(err_fd);
+  if (hung) {
+    outcome.status = -2;
+  } else if (WIFEXITED(wait_status)) {
+    outcome.status = WEXITSTATUS(wait_status);
+  } else {
+    outcome.killed_by = WTERMSIG(wait_status);
+  }
+}
+
+// In the child: fd from path, if one is given.
+void redirect(int fd, const std::string& path, int mode) {
+  if (path.empty()) return;
+  const int opened = open(path.c_str(), mode);
+  if (opened < 0 || dup2(opened, fd) < 0) _exit(126);
+  close(opened);
 }
 
 }  // namespace
@@ -93,9 +113,15 @@ Outcome run_program(const std::string& program, const std::string& input,
     dup2(in.read_fd, 0);
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
+    redirect(0, options.input_from, O_RDONLY);
+    redirect(1, options.output_to, O_WRONLY);
+    redirect(2, options.error_to, O_WRONLY);
     for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in.read_fd, in.write_fd}) {
       if (fd > 2) close(fd);
     }
+    if (options.ignored_signal != 0) signal(options.ignored_signal, SIG_IGN);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     for (const std::string& setting : options.environment) {
       putenv(const_cast<char*>(setting.c_str()));
     }
@@ -121,7 +147,7 @@ Outcome run_program(const std::string& program, const std::string& input,
   close(out_pipe[1]);
   close(err_pipe[1]);
   Outcome outcome;
-  outcome.status = collect(child, out_pipe[0], err_pipe[0], options, outcome);
+  collect(child, out_pipe[0], err_pipe[0], options, outcome);
   if (in.write_fd >= 0) close(in.write_fd);
   if (options.measure_memory) {
     // The last line; a line about a non-zero status may come before it.

@@ -11,6 +11,7 @@ namespace testing_support {
 
 struct Outcome {
   int status = -1;  // exit status; -1 if it did not exit normally, -2 if it hung
+  int killed_by = 0;  // the signal that ended it, if one did
   long peak_kib = 0;  // its peak memory (maximum resident set), if measured
   std::string out;
   std::string err;
@@ -31,10 +32,24 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// How the test reads the program's standard error.
+enum class ErrorReader {
+  reads_all,       // to its end
+  reads_a_little,  // a hundred bytes, then closes its end of the pipe
+  never_reads,     // keeps the pipe open and takes nothing from it
+};
+
 struct RunOptions {
   std::vector<std::string> arguments;    // after the program's name
-  std::vector<std::string> environment;  // "NAME=value", added to this process's
+  // "NAME=value", added to this process's less DISPLAY and WAYLAND_DISPLAY:
+  // a test that wants a display names one.
+  std::vector<std::string> environment;
+  std::string input_from;                 // a path as standard input, if given
+  std::string output_to, error_to;        // paths as standard output or error
+  ErrorReader error_reader = ErrorReader::reads_all;
   int signal = 0;                        // sent once, after the delay, if not 0
+  bool signal_twice = false;             // and again a moment later
+  int ignored_signal = 0;                // ignored from the start, if not 0
   std::chrono::milliseconds signal_after{0};
   bool keep_input_open = false;           // input through a pipe left open
   unsigned long file_size_limit = 0;      // bytes a file may grow to, if not 0

@@ -14,5 +14,8 @@ sleep 1
   echo "stdout $stdout"
   echo "stderr $stderr"
   echo "session leader $(cut -d' ' -f6 /proc/$$/stat) $$"
+  # SIGPIPE is signal 13: bit 12 of the mask of ignored signals.
+  ignored=$(awk '/^SigIgn:/ { print $2 }' /proc/$$/status)
+  echo "SIGPIPE ignored $(( (0x$ignored >> 12) & 1 ))"
 } > viewer-saw.tmp
 mv viewer-saw.tmp viewer-saw.txt

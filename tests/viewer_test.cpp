@@ -35,9 +35,16 @@ const char* const launch_input = testing_support::viewer_launch_input;
 const std::string launch_record = testing_support::viewer_launch_record("\n");
 const std::string launch_trace = testing_support::viewer_launch_trace("\n");
 
+// A display for the stand-ins, which open no window.
+testing_support::RunOptions on_a_display() {
+  testing_support::RunOptions options;
+  options.environment = {"DISPLAY=:0"};
+  return options;
+}
+
 TEST(Viewer, StartedOnceDetachedAfterTheFileIsComplete) {
   ScratchDir dir;
-  const auto outcome = run_program(STAND_IN_PATH, launch_input, dir.path());
+  const auto outcome = run_program(STAND_IN_PATH, launch_input, dir.path(), on_a_display());
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, launch_trace);
   // dragtrace is gone while the viewer is still waiting.
@@ -48,7 +55,7 @@ TEST(Viewer, StartedOnceDetachedAfterTheFileIsComplete) {
   std::string line;
   std::vector<std::string> lines;
   while (std::getline(saw, line)) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], "arguments 0");
   EXPECT_EQ(lines[1], "stdin /dev/null");
   EXPECT_EQ(lines[2], "stdout /dev/null");
@@ -56,6 +63,7 @@ TEST(Viewer, StartedOnceDetachedAfterTheFileIsComplete) {
   const auto words = lines[4].substr(std::strlen("session leader "));
   const auto blank = words.find(' ');
   EXPECT_EQ(words.substr(0, blank), words.substr(blank + 1)) << "sid and pid";
+  EXPECT_EQ(lines[5], "SIGPIPE ignored 0") << "dragtrace ignores it; the viewer must not";
 
   EXPECT_EQ(read_file(dir / "viewer-starts.txt"), "start\n");
   EXPECT_EQ(read_file(dir / "viewer-file-at-start.txt"), launch_record);
@@ -75,7 +83,7 @@ TEST(Viewer, AStartThatFailsIsReportedAndCostsNothing) {
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    const auto outcome = run_program(c.dragtrace, launch_input, dir.path());
+    const auto outcome = run_program(c.dragtrace, launch_input, dir.path(), on_a_display());
     EXPECT_EQ(outcome.status, 0) << c.viewer;
     EXPECT_EQ(outcome.err, launch_trace +
                                "dragtrace: could not start the viewer " + c.viewer +
@@ -84,20 +92,56 @@ TEST(Viewer, AStartThatFailsIsReportedAndCostsNothing) {
   }
 }
 
-TEST(Viewer, NotStartedAfterARunThatFailedOrWasInterrupted) {
-  ScratchDir stalled;
-  EXPECT_EQ(run_program(STAND_IN_PATH, "0 1e17 0 1e-10 0 0 1\n", stalled.path()).status, 1);
-  ScratchDir interrupted;
-  testing_support::RunOptions interrupt;
-  interrupt.signal = SIGINT;
-  interrupt.signal_after = 300ms;
-  EXPECT_EQ(run_program(STAND_IN_PATH, "0 0 100 1e-6 45 0.001 1\n", interrupted.path(),
-                        interrupt)
-                .status,
-            130);
+// Without a display there is nothing to show the viewer on: it is not
+// started, and dragtrace says so; the run itself succeeded.
+TEST(Viewer, NotStartedWithoutADisplay) {
+  ScratchDir dir;
+  const auto outcome = run_program(STAND_IN_PATH, launch_input, dir.path());
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, launch_trace + "dragtrace: not starting the viewer " STAND_IN_VIEWER
+                                        ": no display (DISPLAY is not set); the trajectory is "
+                                        "in myfile.txt\n");
+  EXPECT_EQ(read_file(dir / "myfile.txt"), launch_record);
   std::this_thread::sleep_for(300ms);
-  EXPECT_FALSE(fs::exists(stalled / "viewer-starts.txt"));
-  EXPECT_FALSE(fs::exists(interrupted / "viewer-starts.txt"));
+  EXPECT_FALSE(fs::exists(dir / "viewer-starts.txt"));
+  // Either variable names a display.
+  ScratchDir wayland;
+  testing_support::RunOptions on_wayland;
+  on_wayland.environment = {"WAYLAND_DISPLAY=wayland-0"};
+  EXPECT_EQ(run_program(STAND_IN_PATH, launch_input, wayland.path(), on_wayland).err,
+            launch_trace);
+}
+
+// Only a run that landed with a complete file of finite records is shown;
+// a trace that could not be written costs the plot nothing.
+TEST(Viewer, StartedOnlyAfterARunThatLandedWithAFileToShow) {
+  struct Case {
+    const char* what;
+    const char* input;
+    int status;
+    bool started;
+    testing_support::RunOptions options;
+  };
+  Case cases[] = {
+      {"stalled", "0 1e17 0 1e-10 0 0 1\n", 1, false, on_a_display()},
+      {"interrupted", "0 0 100 1e-6 45 0.001 1\n", 130, false, on_a_display()},
+      {"not finite", "0 5 10 0 45 0.1 1\n", 1, false, on_a_display()},
+      {"trace lost", "0 0 10 0.01 45 0.1 1\n", 1, true, on_a_display()},
+  };
+  cases[1].options.signal = SIGINT;
+  cases[1].options.signal_after = 300ms;
+  cases[3].options.error_to = "/dev/full";
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    EXPECT_EQ(run_program(STAND_IN_PATH, c.input, dir.path(), c.options).status, c.status)
+        << c.what;
+    if (c.started) {
+      EXPECT_TRUE(wait_for([&] { return fs::exists(dir / "viewer-saw.txt"); }, 20s)) << c.what;
+    } else {
+      std::this_thread::sleep_for(300ms);
+      EXPECT_FALSE(fs::exists(dir / "viewer-starts.txt")) << c.what;
+    }
+  }
 }
 
 // --- The real viewer ----------------------------------------------------

@@ -11,4 +11,4 @@ corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 cp tests/fuzz/corpus/* "$corpus"/
 build-fuzz/tests/dialogue_fuzz -max_total_time="$seconds" -timeout=5 -max_len=8192 \
-  -print_final_stats=1 "$corpus"
+  -print_final_stats=1 -artifact_prefix=build-fuzz/ "$corpus"

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev     # the fuzzer (libFuzzer) and its sanitizers
   clang-tidy cppcheck          # static checks
   g++-mingw-w64-i686 wine wine32:i386  # the Windows programs, tested under Wine
+  g++-mingw-w64-x86-64-posix wine64    # ... or as 64-bit programs where 32-bit cannot run
   maxima gnuplot-nox python3-numpy     # the plotting recipes; the README's samples
   groff man-db                         # the man pages
 )
