@@ -677,6 +677,41 @@ TEST(BothPrograms, InterruptionKeepsEveryRecordWritten) {
 }
 #endif
 
+#ifndef _WIN32  // the shell's pipes and loops
+// Each program takes one launch and leaves the rest of its input to the
+// next reader: two programs on one pipe and on one file, and a loop over a
+// file of three launches, each run getting its own.
+TEST(BothPrograms, TakeOneLaunchAndLeaveTheRest) {
+  ScratchDir dir;
+  write_file(dir / "launches.txt", "0 0 10 0.1 0 0.1 1\n0 0 10 0.5 45\n");
+  const std::string drag_file = "0.900000 -0.098000 \n";  // worked by hand above
+  const std::string arc_file = arc_model(0, 0, 10, 0.5, 45);
+  const std::string pair = "D=\"" + dragtrace + "\" A=\"" + arctrace + "\"; ";
+  for (const char* shape : {"cat launches.txt | { \"$D\" >/dev/null 2>&1; mv myfile.txt d.txt; "
+                            "\"$A\" >/dev/null; }",
+                            "{ \"$D\" >/dev/null 2>&1; mv myfile.txt d.txt; \"$A\" >/dev/null; } "
+                            "< launches.txt"}) {
+    testing_support::RunOptions shell;
+    shell.arguments = {"-c", pair + shape};
+    const Ran r = run("/bin/sh", "", dir, shell);
+    EXPECT_EQ(r.outcome.status, 0) << shape;
+    EXPECT_EQ(read_file(dir / "d.txt"), drag_file) << shape;
+    EXPECT_EQ(r.file, arc_file) << shape;
+  }
+
+  write_file(dir / "three.txt", "0 0 10 0.1 0 0.1 1\n0 10 10 0.5 0 0 1\n0 0 10 0.1 0 0.1 1 x\n");
+  testing_support::RunOptions loop;
+  loop.arguments = {"-c", pair + "i=0; while \"$D\" >/dev/null 2>&1; do i=$((i + 1)); "
+                                 "cp myfile.txt run-$i.txt; done < three.txt; echo $i"};
+  const Ran r = run("/bin/sh", "", dir, loop);
+  EXPECT_EQ(r.outcome.out, "3\n");
+  EXPECT_EQ(read_file(dir / "run-1.txt"), drag_file);
+  EXPECT_EQ(read_file(dir / "run-2.txt"),
+            "5.000000 7.550000 \n10.000000 2.650000 \n15.000000 -4.700000 \n");
+  EXPECT_EQ(read_file(dir / "run-3.txt"), drag_file);
+}
+#endif
+
 #ifndef _WIN32  // signals, file size limits, /dev/full and terminals are POSIX
 // Whether every line of a file is a whole dragtrace record, "x y ".
 bool whole_records(const std::string& file) {

@@ -41,7 +41,7 @@ TEST(WindowsViewer, AMissingViewerIsReportedWithItsCode) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, launch_trace +
                              "dragtrace: could not start the viewer C:\\nonexistent\\viewer.exe: "
-                             "error code 2\r\n");
+                             "error code 2 (file not found)\r\n");
   EXPECT_EQ(read_file(dir / "myfile.txt"), launch_record);
 }
 
