@@ -6,6 +6,9 @@
 #   bench/run_bench.sh BUILD_DIR [--quick]
 # --quick: one round on short launches, so that CI sees the benchmark work.
 set -euo pipefail
+# The shipped dragtrace starts the viewer after every run: without a display
+# it starts none.
+unset DISPLAY WAYLAND_DISPLAY
 
 build=$(cd "${1:?usage: run_bench.sh BUILD_DIR [--quick]}" && pwd)
 quick=${2:-}

@@ -17,4 +17,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # programs are.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR wine64)
+# Debian installs the 64-bit loader here, beside the 32-bit one that
+# /usr/bin/wine prefers.
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)

@@ -25,12 +25,6 @@ long write_some(int fd, const char* data, std::size_t size) {
 // A write on Windows is not interrupted by Ctrl-C: nothing to wait for.
 bool ready_soon(int) { return true; }
 
-// A real console, not NUL, a file or a pipe (the C runtime's _isatty says
-// yes to NUL too).
-bool is_console(int fd) {
-  DWORD mode = 0;
-  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
-}
 #else
 long write_some(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
 
@@ -44,8 +38,6 @@ bool ready_soon(int fd) {
   }
   return ready > 0 && (one.revents & POLLOUT) != 0;
 }
-
-bool is_console(int fd) { return isatty(fd) != 0; }
 #endif
 
 // Writes all of the text, or returns false with errno set. A signal that
@@ -150,6 +142,16 @@ char* file_room() { return file_block.room(); }
 void file_taken(char* end) { file_block.taken(end); }
 
 }  // namespace detail
+
+#ifdef _WIN32
+// The C runtime's _isatty says yes to NUL too; only a console has a mode.
+bool is_console(int fd) {
+  DWORD mode = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
+}
+#else
+bool is_console(int fd) { return isatty(fd) != 0; }
+#endif
 
 void to_console(std::FILE* console, std::string_view text, bool flush) {
   const bool written = std::fwrite(text.data(), 1, text.size(), console) == text.size();

@@ -111,6 +111,10 @@ class TrajectoryFile {
   bool close();
 };
 
+// Whether fd is a console that a person watches: a terminal, or on Windows
+// a real console (not NUL, a file or a pipe).
+bool is_console(int fd);
+
 // "program: message" on standard error, after all pending trace lines;
 // not tried on a trace given up because a signal interrupted a write that
 // could not go on, since it would block again.

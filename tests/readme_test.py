@@ -45,4 +45,14 @@ for kind, program, typed, shown in blocks:
         failures += 1
         print(f"FAIL: the README's {kind} of {program} {typed} is stale; the programs "
               f"show:\n{seen}", file=sys.stderr)
+# The table of errors is made from fresh runs by docs/error_table.py.
+table = re.search(r"<!-- error table: (.*?) -->\n(.*?)\n<!-- end of error table -->",
+                  pathlib.Path(readme).read_text(encoding="utf-8"), re.S)
+assert table, "the README has no error table"
+script = pathlib.Path(readme).parent / "docs" / "error_table.py"
+fresh = subprocess.run([sys.executable, str(script), dragtrace], capture_output=True,
+                       check=True, text=True).stdout
+if fresh.strip() != table.group(2).strip():
+    failures += 1
+    print(f"FAIL: the README's error table is stale; fresh runs give:\n{fresh}", file=sys.stderr)
 sys.exit(1 if failures else 0)
