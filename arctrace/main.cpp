@@ -83,5 +83,5 @@ int main(int argc, char** argv) {
   const launch::RunEnd end =
       arctrace::tabulate(arc, channel, {launch::interruption, launch::step_limit});
   const bool written = file.close();
-  return launch::closing_status(program, end, words, launch::step_limit, written);
+  return launch::closing_status(program, end, words, written);
 }

@@ -127,7 +127,7 @@ Flown fly_and_write(dragtrace::Flight& flight) {
   const launch::RunEnd end =
       dragtrace::fly(flight, channels, {launch::interruption, launch::step_limit});
   const bool written = file.close();
-  return {launch::closing_status(program, end, words, launch::step_limit, written),
+  return {launch::closing_status(program, end, words, written),
           launch::plottable(end, written)};
 }
 

@@ -76,11 +76,12 @@ class Failure {
   // A write that gave up because the run was asked to stop: the channel
   // blocks, and the stop is not its fault.
   bool given_up() const { return error_ == EINTR; }
-  // "what: reason", if it failed.
+  // "what: reason", if it failed (and was not given up); true if it works.
   bool tell(const char* program, const char* what) const {
-    if (!failed() || given_up()) return true;
-    launch::tell(program, std::string(what) + ": " + std::strerror(error_));
-    return false;
+    if (failed() && !given_up()) {
+      launch::tell(program, std::string(what) + ": " + std::strerror(error_));
+    }
+    return !failed();
   }
 
  private:
@@ -209,7 +210,7 @@ bool tell_channel_failures(const char* program) {
   const bool trace = trace_block.failure.tell(program, "cannot write the trace");
   const std::string file = std::string("cannot write ") + TrajectoryFile::name;
   const bool written = file_block.failure.tell(program, file.c_str());
-  return console && trace && written && !file_block.failure.failed();
+  return console && trace && written;
 }
 
 }  // namespace launch

@@ -21,13 +21,13 @@ bool plottable(const RunEnd& end, bool file_written) {
 }
 
 int closing_status(const char* program, const RunEnd& end, const RunWords& words,
-                   std::uint64_t limit, bool file_written) {
+                   bool file_written) {
   const std::string done = counted(end.passes, words.pass);
   if (end.how == Ending::stalled) {
     tell(program, std::string(words.stalled_because) + "; stopped after " + done);
   }
   if (end.how == Ending::limit_reached) {
-    tell(program, "stopped after " + counted(limit, words.pass) +
+    tell(program, "stopped after " + done +
                       ": the projectile has not landed; a larger time step ends the "
                       "flight sooner");
   }

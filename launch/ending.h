@@ -44,10 +44,10 @@ struct RunWords {
 bool plottable(const RunEnd& end, bool file_written);
 
 // Says on standard error how the run ended unless it landed with finite
-// records, then which channel failed (limit is the run's pass limit); gives
-// the exit status: 128 + the signal after an interruption, otherwise 0 if
-// nothing went wrong and 1 if anything did.
+// records, then which channel failed; gives the exit status: 128 + the
+// signal after an interruption, otherwise 0 if nothing went wrong and 1 if
+// anything did.
 int closing_status(const char* program, const RunEnd& end, const RunWords& words,
-                   std::uint64_t limit, bool file_written);
+                   bool file_written);
 
 }  // namespace launch
