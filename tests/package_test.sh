@@ -1,25 +1,54 @@
 #!/usr/bin/env bash
-# The Debian package: built with CPack, it holds the two programs and their
-# man pages, and the dragtrace unpacked from it runs.
-#   package_test.sh BUILD_DIR
+# The Debian package as a packager makes it: a fresh build with a Maintainer
+# given, then cpack. It holds the two programs, their man pages, the
+# copyright and the changelog; lintian finds no error and no warning in it;
+# and the dragtrace unpacked from it runs.
+#   package_test.sh SOURCE_DIR
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-need cpack dpkg-deb
-build=$1
+need cmake cpack dpkg-deb dpkg-shlibdeps lintian gzip
+source_dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
-deb=$(ls "$work"/out/dragtrace_*.deb)
+maintainer="Ada Lovelace <ada@example.org>"
+cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DDRAGTRACE_BUILD_TESTS=OFF \
+  -DDRAGTRACE_BUILD_BENCHMARKS=OFF "-DDRAGTRACE_MAINTAINER=$maintainer" >/dev/null
+cmake --build "$work/build" -j "$(nproc)" >/dev/null
+(cd "$work/build" && cpack -G DEB -B "$work/out" >/dev/null)
+deb=$work/out/dragtrace_1.0.0_amd64.deb
+[ -f "$deb" ] || fail "no package named dragtrace_1.0.0_amd64.deb: $(ls "$work/out")"
 
 files=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sort)
 expect_equal "files of the package" \
   "$(printf '%s\n' ./usr/bin/arctrace ./usr/bin/dragtrace \
-     ./usr/share/man/man1/arctrace.1 ./usr/share/man/man1/dragtrace.1)" "$files"
+     ./usr/share/doc/dragtrace/changelog.gz ./usr/share/doc/dragtrace/copyright \
+     ./usr/share/man/man1/arctrace.1.gz ./usr/share/man/man1/dragtrace.1.gz)" "$files"
 expect_equal "Recommends" "xmaxima" "$(dpkg-deb -f "$deb" Recommends)"
 expect_equal "Package" "dragtrace" "$(dpkg-deb -f "$deb" Package)"
-[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
+expect_equal "Maintainer" "$maintainer" "$(dpkg-deb -f "$deb" Maintainer)"
+
+tags=$(lintian --no-cfg "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+[ -z "$tags" ] || fail "lintian:
+$tags"
 
 dpkg-deb -x "$deb" "$work/root"
+doc=$work/root/usr/share/doc/dragtrace
+version=$(dpkg-deb -f "$deb" Version)
+expect_equal "the changelog's latest entry" "dragtrace ($version) unstable; urgency=medium" \
+  "$(gzip -dc "$doc/changelog.gz" | head -n 1)"
+expect_equal "the changelog's last line" " -- $maintainer  Wed, 16 Dec 2026 00:00:00 +0000" \
+  "$(gzip -dc "$doc/changelog.gz" | tail -n 1)"
+grep -q '^License: Expat$' "$doc/copyright" || fail "the copyright names no Expat (MIT) license"
+# The license's permission text, as Debian's format indents it.
+expected_license=$(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE" |
+  sed -e 's/^$/./' -e 's/^/ /')
+expect_equal "the copyright's license text" "$expected_license" \
+  "$(sed -n '/^ Permission is hereby granted/,$p' "$doc/copyright")"
+for page in dragtrace arctrace; do
+  cmp -s "$source_dir/docs/$page.1" <(gzip -dc "$work/root/usr/share/man/man1/$page.1.gz") ||
+    fail "the package's $page.1.gz is not docs/$page.1"
+done
+
 cd "$work"
 printf '0 0 10 0.1 0 0.1 1\n' | "$work/root/usr/bin/dragtrace" >out.txt 2>err.txt || true
 expect_equal "the unpacked dragtrace's record" "0.900000 -0.098000 " "$(cat myfile.txt)"

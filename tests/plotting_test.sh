@@ -45,6 +45,14 @@ expect_equal "Maxima, dragtrace's file" "$drag_lines $(first_last drag.txt 1 2)"
   "$(maxima_points drag.txt 'read_nested_list("myfile.txt")')"
 expect_equal "Maxima, arctrace's file" "$arc_lines $(first_last arc.txt 3 8)" \
   "$(maxima_points arc.txt 'map(lambda([r], [r[4], r[11]]), read_nested_list("myfile.txt"))')"
+# The same recipes, in the Windows guide, read the files with CR LF as the
+# Windows programs write them.
+sed 's/$/\r/' drag.txt >drag-crlf.txt
+sed 's/$/\r/' arc.txt >arc-crlf.txt
+expect_equal "Maxima, dragtrace's file with CR LF" "$drag_lines $(first_last drag.txt 1 2)" \
+  "$(maxima_points drag-crlf.txt 'read_nested_list("myfile.txt")')"
+expect_equal "Maxima, arctrace's file with CR LF" "$arc_lines $(first_last arc.txt 3 8)" \
+  "$(maxima_points arc-crlf.txt 'map(lambda([r], [r[4], r[11]]), read_nested_list("myfile.txt"))')"
 for _ in $(seq 100); do [ -s maxima.png ] && break; sleep 0.1; done  # gnuplot may still write it
 [ -s maxima.png ] || fail "Maxima drew no picture"
 

@@ -13,6 +13,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64    # ... or as 64-bit programs where 32-bit cannot run
   maxima gnuplot-nox python3-numpy     # the plotting recipes; the README's samples
   groff man-db                         # the man pages
+  lintian dpkg-dev file unzip          # the Debian package and the Windows ZIP
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The Windows programs: always builds the 32-bit ones (the product), then
-# tries whether this machine can run a 32-bit Windows program under Wine.
-# Where it can, their tests run. Where it cannot (the kernel refuses i386
+# The Windows programs: always builds the 32-bit ones (the product) and
+# tests their ZIP, then tries whether this machine can run a 32-bit Windows
+# program under Wine. Where it can, their tests run. Where it cannot (the kernel refuses i386
 # programs), or DRAGTRACE_WINDOWS_TESTS=64 asks for it, the same tests run
 # on the 64-bit build under wine64 instead, and this says so.
 set -euo pipefail
@@ -13,6 +13,9 @@ cmake --build --preset windows
 # The preset's own Wine prefix, as the tests use it.
 probe=build-windows/tests/quiet_viewer.exe
 export WINEPREFIX=$PWD/build-windows/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+# The ZIP is made of the 32-bit build wherever it runs; the test itself
+# says whether it could run the programs it unpacked.
+tests/windows_zip_test.sh build-windows
 why=""
 if [ "${DRAGTRACE_WINDOWS_TESTS:-}" = 64 ]; then
   why="DRAGTRACE_WINDOWS_TESTS=64 asks for the 64-bit tests"

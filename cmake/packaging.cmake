@@ -1,0 +1,83 @@
+# What is installed beside the programs, and the packages made of it:
+# cpack -G DEB in a Linux build, cpack -G ZIP in the 32-bit Windows build.
+
+set(CPACK_PACKAGE_NAME dragtrace)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "projectile flights with drag and drag-free, for physics teaching")
+set(CPACK_STRIP_FILES ON)
+set(staged ${CMAKE_BINARY_DIR}/packaging)
+
+if(WIN32)
+  # A folder to unpack anywhere: the programs and two texts side by side,
+  # with CR LF so that Notepad shows their lines.
+  configure_file(LICENSE ${staged}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(docs/windows-readme.txt.in ${staged}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${staged}/LICENSE.txt ${staged}/README.txt DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(CPACK_SYSTEM_NAME win32)
+  else()
+    set(CPACK_SYSTEM_NAME win64)
+  endif()
+else()
+  # Debian wants documentation compressed, and reproducibly so: no name or
+  # time stamp in the gzip header (-n).
+  function(install_gzipped source name destination)
+    set(gzipped ${staged}/${name}.gz)
+    add_custom_command(OUTPUT ${gzipped}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${source} ${staged}/${name}
+                       COMMAND gzip -n -9 -f ${staged}/${name}
+                       DEPENDS ${source} VERBATIM)
+    add_custom_target(${name}_gz ALL DEPENDS ${gzipped})
+    install(FILES ${gzipped} DESTINATION ${destination})
+  endfunction()
+  install_gzipped(${PROJECT_SOURCE_DIR}/docs/dragtrace.1 dragtrace.1 ${CMAKE_INSTALL_MANDIR}/man1)
+  install_gzipped(${PROJECT_SOURCE_DIR}/docs/arctrace.1 arctrace.1 ${CMAKE_INSTALL_MANDIR}/man1)
+
+  # Debian's changelog of a package, made from ours.
+  set(DRAGTRACE_MAINTAINER "dragtrace developers <dragtrace@localhost>" CACHE STRING
+      "The Maintainer field of the Debian package: set it to the packager's name and address")
+  set(debian_changelog ${staged}/debian-changelog)
+  add_custom_command(OUTPUT ${debian_changelog}
+                     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+                             -DOUTPUT=${debian_changelog} -DMAINTAINER=${DRAGTRACE_MAINTAINER}
+                             -P ${CMAKE_CURRENT_LIST_DIR}/debian-changelog.cmake
+                     DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+                             ${CMAKE_CURRENT_LIST_DIR}/debian-changelog.cmake VERBATIM)
+  install_gzipped(${debian_changelog} changelog ${CMAKE_INSTALL_DOCDIR})
+
+  # The copyright file in Debian's machine-readable form, its license text
+  # taken from LICENSE: the permission text, each line indented, blank
+  # lines as " .".
+  file(READ LICENSE license)
+  string(REGEX REPLACE "^.*\n\n(Permission is hereby granted)" "\\1" permission "${license}")
+  string(REGEX REPLACE "\n$" "" permission "${permission}")
+  string(REPLACE "\n\n" "\n.\n" permission "${permission}")
+  string(REPLACE "\n" "\n " permission "${permission}")
+  file(WRITE ${staged}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: dragtrace
+Source: the dragtrace developers
+
+Files: *
+Copyright: 2026 the dragtrace developers
+License: Expat
+ ${permission}
+")
+  install(FILES ${staged}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "dragtrace integrates the flight of a projectile under gravity and drag, step by
+step, and writes the trajectory to myfile.txt for a plotting program; arctrace
+tabulates the drag-free flight from the closed-form equations.")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DRAGTRACE_MAINTAINER}")
+  set(CPACK_DEBIAN_PACKAGE_SECTION science)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xmaxima)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_GENERATOR DEB)
+endif()
+include(CPack)
