@@ -6,7 +6,7 @@
 #   windows_zip_test.sh WINDOWS_BUILD_DIR
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-need cpack unzip file wine
+need cpack unzip file
 build=$(realpath "$1")
 source_dir=$(realpath "$(dirname "$0")/..")
 work=$(mktemp -d)
@@ -41,6 +41,7 @@ grep -qF 'C:\Program Files (x86)\Maxima-sbcl-5.36.1\bin\xmaxima.exe' "$unpacked/
 # The kernel of some machines refuses 32-bit programs, and with them Wine's
 # 32-bit loader: that machine cannot run the programs, which are not at
 # fault. Any other failure is theirs.
+need wine
 export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 if ! probe=$(wine "$unpacked/arctrace.exe" --version 2>&1); then
   if grep -q 'Exec format error' <<<"$probe"; then

@@ -14,8 +14,9 @@ cmake --build --preset windows
 probe=build-windows/tests/quiet_viewer.exe
 export WINEPREFIX=$PWD/build-windows/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 # The ZIP is made of the 32-bit build wherever it runs; the test itself
-# says whether it could run the programs it unpacked.
-tests/windows_zip_test.sh build-windows
+# says whether it could run the programs it unpacked (77: it was skipped,
+# and says so).
+tests/windows_zip_test.sh build-windows || [ $? -eq 77 ]
 why=""
 if [ "${DRAGTRACE_WINDOWS_TESTS:-}" = 64 ]; then
   why="DRAGTRACE_WINDOWS_TESTS=64 asks for the 64-bit tests"
