@@ -1,8 +1,6 @@
 # What is installed beside the programs, and the packages made of it:
 # cpack -G DEB in a Linux build, cpack -G ZIP in the 32-bit Windows build.
 
-set(CPACK_PACKAGE_NAME dragtrace)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "projectile flights with drag and drag-free, for physics teaching")
 set(CPACK_STRIP_FILES ON)
