@@ -1,31 +1,13 @@
 #include "interruption.h"
 
-#include <iterator>
-
-#ifndef _WIN32
 #include <signal.h>
-#endif
+
+#include <iterator>
 
 namespace launch {
 
 volatile std::sig_atomic_t interruption = 0;
 
-#ifdef _WIN32
-namespace {
-
-extern "C" void note_interruption(int signal) { interruption = signal; }
-
-}  // namespace
-
-// Windows has neither SIGPIPE nor SIGHUP, and its writes do not block on a
-// signal.
-void ignore_broken_pipes() {}
-
-void catch_interruptions() {
-  std::signal(SIGINT, note_interruption);
-  std::signal(SIGTERM, note_interruption);
-}
-#else
 namespace {
 
 constexpr int stopping_signals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -58,7 +40,6 @@ void catch_interruptions() {
     sigaction(stopping_signals[i], &catching, nullptr);
   }
 }
-#endif
 
 int interrupted_status() { return 128 + interruption; }
 
