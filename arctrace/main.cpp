@@ -75,13 +75,10 @@ int main(int argc, char** argv) {
 
   launch::catch_interruptions();
   launch::TrajectoryFile file;
-  if (!file.open()) {
-    launch::tell_channel_failures(program);
-    return EXIT_FAILURE;
-  }
+  if (!file.open()) return launch::not_opened_status(program, words);
   RecordChannel channel(file);
   const launch::RunEnd end =
       arctrace::tabulate(arc, channel, {launch::interruption, launch::step_limit});
-  const bool written = file.close();
-  return launch::closing_status(program, end, words, written);
+  file.close();
+  return launch::closing_status(program, end, words, file);
 }

@@ -105,30 +105,27 @@ void offer_viewer() {
 constexpr launch::RunWords words = {"step", "the time step is too small to move the projectile",
                                     "check the time step, the mass and the drag"};
 
-struct Flown {
-  int status;
-  bool plottable;
-};
-
 // The flight with its trace and its file; the whole trace has been written
 // out when this returns, before the viewer's window can appear.
-Flown fly_and_write(dragtrace::Flight& flight) {
+int fly_and_write(dragtrace::Flight& flight) {
   launch::catch_interruptions();
   launch::Trace trace;
   launch::TrajectoryFile file;
-  if (!file.open()) {
-    launch::tell_channel_failures(program);
-    return {EXIT_FAILURE, false};
-  }
+  if (!file.open()) return launch::not_opened_status(program, words);
   trace.write([&](Line& line) {
     line.text("Ri ").general(flight.xmi).text(" ").general(flight.ymi).text("\n");
   });
   FlightChannels channels(trace, file);
   const launch::RunEnd end =
       dragtrace::fly(flight, channels, {launch::interruption, launch::step_limit});
-  const bool written = file.close();
-  return {launch::closing_status(program, end, words, written),
-          launch::plottable(end, written)};
+  file.close();
+  const int status = launch::closing_status(program, end, words, file);
+  // A stop that came while the closing was being told still keeps the
+  // viewer away; nothing was told yet of a run that ends with status 0.
+  if (status == EXIT_SUCCESS && launch::interruption != 0) {
+    return launch::closing_status(program, end, words, file);
+  }
+  return status;
 }
 
 }  // namespace
@@ -144,7 +141,7 @@ int main(int argc, char** argv) {
       dragtrace::start_flight(*values, launch::derive_velocity(values->alf, values->v0));
   write_report(flight);
 
-  const Flown flown = fly_and_write(flight);
-  if (flown.plottable) offer_viewer();
-  return flown.status;
+  const int status = fly_and_write(flight);
+  if (status == EXIT_SUCCESS) offer_viewer();
+  return status;
 }

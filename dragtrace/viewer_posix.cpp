@@ -21,16 +21,18 @@ void null_standard_streams(posix_spawn_file_actions_t& actions) {
 }
 
 // A session of its own, so that Ctrl-C in the console or closing the
-// terminal does not take the viewer down with this program; and SIGPIPE at
-// its default action, which this program ignores and exec would hand on.
+// terminal does not take the viewer down with this program; and SIGPIPE and
+// SIGXFSZ at their default actions, which this program ignores and exec
+// would hand on.
 void own_session(posix_spawnattr_t& attributes) {
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
-  sigset_t broken_pipe;
-  sigemptyset(&broken_pipe);
-  sigaddset(&broken_pipe, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &broken_pipe);
+  sigset_t ignored_here;
+  sigemptyset(&ignored_here);
+  sigaddset(&ignored_here, SIGPIPE);
+  sigaddset(&ignored_here, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &ignored_here);
   posix_spawnattr_setflags(&attributes,
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 }

@@ -1,127 +1,66 @@
 #include "channels.h"
 
-#include <algorithm>
 #include <cerrno>
 
+#include "block.h"
+#include "descriptor.h"
 #include "interruption.h"
-
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <io.h>
-#include <windows.h>
-#else
-#include <poll.h>
-#include <unistd.h>
-#endif
 
 namespace launch {
 namespace {
 
-#ifdef _WIN32
-long write_some(int fd, const char* data, std::size_t size) {
-  return _write(fd, data, static_cast<unsigned>(size));
-}
+constexpr int console_fd = 1;
+constexpr int error_fd = 2;
 
-// A write on Windows is not interrupted by Ctrl-C: nothing to wait for.
-bool ready_soon(int) { return true; }
-
-#else
-long write_some(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
-
-// Whether fd takes a write within a moment: a reader that has not read for
-// that long, while the run is stopping, has stopped reading.
-bool ready_soon(int fd) {
-  constexpr int grace_ms = 300;
-  pollfd one{fd, POLLOUT, 0};
-  int ready = 0;
-  while ((ready = poll(&one, 1, grace_ms)) < 0 && errno == EINTR) {
-  }
-  return ready > 0 && (one.revents & POLLOUT) != 0;
-}
-#endif
-
-// Writes all of the text, or returns false with errno set. A signal that
-// interrupts a write restarts it, but once a signal has asked the run to
-// stop, no write may block for long: it is made in pieces small enough to
-// go through whole once the descriptor is ready, and a descriptor that is
-// not ready soon is given up (errno EINTR), so that the stop is not held up
-// by a reader that has stopped reading.
-bool write_all(int fd, const char* data, std::size_t size) {
-  constexpr std::size_t atomic_piece = 512;  // at most PIPE_BUF everywhere
-  while (size != 0) {
-    std::size_t piece = size;
-    if (interruption != 0) {
-      if (!ready_soon(fd)) {
-        errno = EINTR;
-        return false;
-      }
-      piece = std::min(size, atomic_piece);
-    }
-    const long written = write_some(fd, data, piece);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-// The first failure of a channel: its errno, or 0 while it works.
-class Failure {
- public:
-  void note() {
-    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
-  }
-  bool failed() const { return error_ != 0; }
-  // A write that gave up because the run was asked to stop: the channel
-  // blocks, and the stop is not its fault.
-  bool given_up() const { return error_ == EINTR; }
-  // "what: reason", if it failed (and was not given up); true if it works.
-  bool tell(const char* program, const char* what) const {
-    if (failed() && !given_up()) {
-      launch::tell(program, std::string(what) + ": " + std::strerror(error_));
-    }
-    return !failed();
-  }
-
- private:
-  int error_ = 0;
-};
-
-// Text collected for one file descriptor and written out a block at a
-// time. After its first failure it takes lines and drops them: the
-// records after a lost one, or a trace nobody reads, are not worth a write.
-class Block {
- public:
-  void bind(int fd) { fd_ = fd; }
-
-  char* room() {
-    if (sizeof data_ - used_ < Line::capacity) drain();
-    return data_ + used_;
-  }
-  void taken(char* end) { used_ = static_cast<std::size_t>(end - data_); }
-
-  void drain() {
-    if (used_ != 0 && fd_ >= 0 && !failure.failed() && !write_all(fd_, data_, used_)) {
-      failure.note();
-    }
-    used_ = 0;
-  }
-
-  Failure failure;
-
- private:
-  char data_[1 << 16];
-  std::size_t used_ = 0;
-  int fd_ = -1;
-};
-
-Block trace_block;
-Block file_block;
+Block trace_block(Line::capacity, WhenStopping::give_up_a_stalled_reader);
+// The records are never given up: a stop waits until they are written.
+Block file_block(Line::capacity, WhenStopping::wait_until_written);
+// Messages go out whole, like the trace, and the same way it does once a
+// stop has been asked for: not to a reader that has stopped reading.
+constexpr std::size_t message_max = 4096;
+Block message_block(message_max, WhenStopping::give_up_a_stalled_reader, error_fd);
 Failure console_failure;
 bool trace_on_console = false;
+bool file_opened = false;
 
-constexpr int error_fd = 2;
+// Whether the console's last line is still open (a prompt, the report's
+// last item) on the console that messages go to as well: a message then
+// starts with a line end of its own.
+bool console_line_open = false;
+
+bool messages_share_the_console() {
+  static const bool shared = same_console(console_fd, error_fd);
+  return shared;
+}
+
+// A message that cannot be written cannot be told about either.
+void write_message(std::string_view line) {
+  if (line.size() > message_max) line = line.substr(0, message_max);
+  char* room = message_block.room();
+  std::memcpy(room, line.data(), line.size());
+  room[line.size() - 1] = '\n';
+  message_block.taken(room + line.size());
+  message_block.drain();
+}
+
+// How many records the file kept, for the message that says it failed.
+std::string records_kept() {
+  if (!file_opened) return {};
+  const std::uint64_t kept = file_block.lines_written();
+  const std::string records = kept == 0 ? "no records" : "the first " + counted(kept, "record");
+  std::string said = file_block.is_file() ? "; it holds " + records : "; " + records + " reached it";
+  if (file_block.torn()) said += ", and part of the next";
+  return said;
+}
+
+std::string reason(const Failure& failure) { return std::strerror(failure.error()); }
+
+// "what: reason", if it failed (and was not given up); true if it works.
+bool tell_failure(const char* program, const Failure& failure, const std::string& what,
+                  const std::string& after = {}) {
+  if (failure.failed() && !failure.given_up()) tell(program, what + ": " + reason(failure) + after);
+  return !failure.failed();
+}
 
 }  // namespace
 
@@ -134,6 +73,7 @@ void trace_taken(char* end) {
   if (trace_on_console) {
     file_block.drain();
     trace_block.drain();
+    console_line_open = false;
   }
 }
 
@@ -144,20 +84,15 @@ void file_taken(char* end) { file_block.taken(end); }
 
 }  // namespace detail
 
-#ifdef _WIN32
-// The C runtime's _isatty says yes to NUL too; only a console has a mode.
-bool is_console(int fd) {
-  DWORD mode = 0;
-  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
-}
-#else
-bool is_console(int fd) { return isatty(fd) != 0; }
-#endif
-
 void to_console(std::FILE* console, std::string_view text, bool flush) {
   const bool written = std::fwrite(text.data(), 1, text.size(), console) == text.size();
-  if (!written || (flush && std::fflush(console) != 0)) console_failure.note();
+  if (!written || (flush && std::fflush(console) != 0)) console_failure.note(errno);
+  if (console == stdout && !text.empty()) {
+    console_line_open = text.back() != '\n' && messages_share_the_console();
+  }
 }
+
+void console_line_ended() { console_line_open = false; }
 
 Trace::Trace() {
   trace_on_console = is_console(error_fd);
@@ -169,11 +104,18 @@ Trace::~Trace() { trace_block.drain(); }
 bool TrajectoryFile::open() {
   // The report's last item has no line end: it must reach the console, and
   // a console that cannot take it is seen here, before the re-binding.
-  if (std::fflush(stdout) != 0) console_failure.note();
+  if (std::fflush(stdout) != 0) console_failure.note(errno);
   if (std::freopen(name, "w", stdout) == nullptr) {
-    file_block.failure.note();
+    // An open that waits (a FIFO without a reader) and is interrupted by a
+    // stop is the stop's, not the file's.
+    if (errno == EINTR && interruption != 0) {
+      file_block.failure.give_up();
+    } else {
+      file_block.failure.note(errno);
+    }
     return false;
   }
+  file_opened = true;
   // The block is the buffer: it goes to the descriptor whole.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   file_block.bind(fileno(stdout));
@@ -182,10 +124,12 @@ bool TrajectoryFile::open() {
 
 bool TrajectoryFile::failed() const { return file_block.failure.failed(); }
 
+std::uint64_t TrajectoryFile::records() const { return file_block.lines_written(); }
+
 bool TrajectoryFile::close() {
   file_block.drain();
-  file_block.bind(-1);
-  if (std::fclose(stdout) != 0) file_block.failure.note();
+  file_block.unbind();
+  if (std::fclose(stdout) != 0) file_block.failure.note(errno);
   return !file_block.failure.failed();
 }
 
@@ -195,21 +139,22 @@ std::string counted(unsigned long long count, const char* thing) {
 
 void tell(const char* program, std::string_view message) {
   trace_block.drain();
-  if (trace_block.failure.given_up()) return;
-  std::string line = program;
+  std::string line = console_line_open ? "\n" : "";
+  console_line_open = false;
+  line += program;
   line += ": ";
   line += message;
   line += '\n';
-  // A message that cannot be written cannot be told about either.
-  write_all(error_fd, line.data(), line.size());
+  write_message(line);
 }
 
 bool tell_channel_failures(const char* program) {
   trace_block.drain();  // its last lines may fail too
-  const bool console = console_failure.tell(program, "cannot write to standard output");
-  const bool trace = trace_block.failure.tell(program, "cannot write the trace");
-  const std::string file = std::string("cannot write ") + TrajectoryFile::name;
-  const bool written = file_block.failure.tell(program, file.c_str());
+  const bool console = tell_failure(program, console_failure, "cannot write to standard output");
+  const bool trace = tell_failure(program, trace_block.failure, "cannot write the trace");
+  const bool written = tell_failure(program, file_block.failure,
+                                    std::string("cannot write ") + TrajectoryFile::name,
+                                    records_kept());
   return console && trace && written;
 }
 

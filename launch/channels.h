@@ -5,6 +5,7 @@
 // each line is put together in place, where it will be written from.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -55,9 +56,14 @@ void file_taken(char* end);
 }  // namespace detail
 
 // Writes text to console, flushed at once when a person must see it before
-// the program goes on. The first failure is kept and told at the end of
+// the program goes on. A text without a line end (a prompt) leaves the
+// console's line open. The first failure is kept and told at the end of
 // the run (tell_channel_failures); the run goes on.
 void to_console(std::FILE* console, std::string_view text, bool flush);
+
+// The person ended the console's open line: the terminal echoed the
+// Return typed after a value.
+void console_line_ended();
 
 // fill(Line&) puts one line together; each channel takes it whole.
 template <typename Fill>
@@ -109,19 +115,18 @@ class TrajectoryFile {
   bool failed() const;
   // Writes out what is pending and closes; false if anything failed.
   bool close();
+  // The records that reached the file whole.
+  std::uint64_t records() const;
 };
 
-// Whether fd is a console that a person watches: a terminal, or on Windows
-// a real console (not NUL, a file or a pipe).
-bool is_console(int fd);
-
-// "program: message" on standard error, after all pending trace lines;
-// not tried on a trace given up because a signal interrupted a write that
-// could not go on, since it would block again.
+// "program: message" on standard error, after all pending trace lines, on
+// a line of its own. Once a stop has been asked for, it is not written to a
+// reader that has stopped reading (it would block again).
 void tell(const char* program, std::string_view message);
 
 // One message for each channel that failed during the run, in the order
-// console, trace, file, with the system's reason; true if none failed.
+// console, trace, file, with the system's reason (and for the file, how
+// many records it holds); true if none failed.
 bool tell_channel_failures(const char* program);
 
 // "1 step", "2 steps": a count for a message.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "channels.h"
+#include "descriptor.h"
 #include "number_reader.h"
 
 namespace launch {
@@ -62,9 +63,12 @@ LaunchAnswer ask_launch(InputBytes& in, std::FILE* console, Drag drag) {
   LaunchAnswer answer;
   for (std::size_t i = 0; i < count; ++i) {
     to_console(console, prompts[i].text, true);
+    const unsigned long line_ends_before = in.line_ends();
+    if (i == 0) in.skip_byte_order_mark();
     const ReadOutcome read = read_number(in);
     if (read.status != ReadStatus::number) {
       answer.problem = problem_with(prompts[i], read);
+      answer.line_ended = in.line_ends() != line_ends_before;
       return answer;
     }
     answer.values.*prompts[i].value = read.value;
@@ -77,6 +81,8 @@ std::optional<Launch> ask_at_console(const char* program, Drag drag) {
   InputBytes keyboard(0);  // standard input
   const LaunchAnswer answer = ask_launch(keyboard, stdout, drag);
   if (answer.complete) return answer.values;
+  // Typed at the terminal, the Return after the prompt has ended its line.
+  if (answer.line_ended && same_console(0, 1)) console_line_ended();
   tell(program, answer.problem);
   tell_channel_failures(program);
   return std::nullopt;

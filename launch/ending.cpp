@@ -16,12 +16,15 @@ std::optional<Ending> stop_after(std::uint64_t passes, bool records_lost,
   return std::nullopt;
 }
 
-bool plottable(const RunEnd& end, bool file_written) {
-  return end.how == Ending::landed && end.first_not_finite == 0 && file_written;
-}
+namespace {
+
+bool stop_asked(const RunEnd& end) { return end.how == Ending::interrupted || interruption != 0; }
+
+}  // namespace
 
 int closing_status(const char* program, const RunEnd& end, const RunWords& words,
-                   bool file_written) {
+                   const TrajectoryFile& file) {
+  const bool stopped = stop_asked(end);
   const std::string done = counted(end.passes, words.pass);
   if (end.how == Ending::stalled) {
     tell(program, std::string(words.stalled_because) + "; stopped after " + done);
@@ -31,15 +34,23 @@ int closing_status(const char* program, const RunEnd& end, const RunWords& words
                       ": the projectile has not landed; a larger time step ends the "
                       "flight sooner");
   }
-  if (end.how == Ending::interrupted) tell(program, "interrupted after " + done);
+  if (stopped) tell(program, "interrupted after " + counted(file.records(), words.pass));
   if (end.first_not_finite != 0) {
     tell(program, std::string("the flight left the range of numbers at ") + words.pass + " " +
                       std::to_string(end.first_not_finite) + " (a record is not finite); " +
                       words.check);
   }
   const bool channels_whole = tell_channel_failures(program);
-  if (end.how == Ending::interrupted) return interrupted_status();
-  return plottable(end, file_written) && channels_whole ? EXIT_SUCCESS : EXIT_FAILURE;
+  if (stopped) return interrupted_status();
+  const bool plottable = end.how == Ending::landed && end.first_not_finite == 0;
+  return plottable && channels_whole ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+int not_opened_status(const char* program, const RunWords& words) {
+  const bool stopped = interruption != 0;
+  if (stopped) tell(program, std::string("interrupted before the first ") + words.pass);
+  tell_channel_failures(program);
+  return stopped ? interrupted_status() : EXIT_FAILURE;
 }
 
 }  // namespace launch

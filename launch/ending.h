@@ -8,6 +8,8 @@
 
 namespace launch {
 
+class TrajectoryFile;
+
 enum class Ending {
   landed,         // below ground: the run ended by itself
   stalled,        // the time step made no progress; it would never end
@@ -40,14 +42,17 @@ struct RunWords {
   const char* check;            // what to check when a record is not finite
 };
 
-// A run whose file is complete and plottable: the viewer may show it.
-bool plottable(const RunEnd& end, bool file_written);
-
 // Says on standard error how the run ended unless it landed with finite
 // records, then which channel failed; gives the exit status: 128 + the
 // signal after an interruption, otherwise 0 if nothing went wrong and 1 if
-// anything did.
+// anything did. A stop asked for at any moment up to here counts, however
+// the flight ended; the number of steps it names is that of the records in
+// the (closed) file.
 int closing_status(const char* program, const RunEnd& end, const RunWords& words,
-                   bool file_written);
+                   const TrajectoryFile& file);
+
+// The status of a run whose file could not be opened: told as a failure of
+// the file, or as a stop that came while it was being opened.
+int not_opened_status(const char* program, const RunWords& words);
 
 }  // namespace launch

@@ -26,13 +26,19 @@ int InputBytes::read_byte() {
   return failed;
 }
 
+int InputBytes::next_byte() {
+  if (read_ahead_next_ < read_ahead_count_) return read_ahead_[read_ahead_next_++];
+  if (fd_ >= 0) return read_byte();
+  if (text_.empty()) return end;
+  const auto byte = static_cast<unsigned char>(text_.front());
+  text_.remove_prefix(1);
+  return byte;
+}
+
 int InputBytes::peek() {
-  if (lookahead_ != none) return lookahead_;
-  if (fd_ >= 0) {
-    lookahead_ = read_byte();
-  } else {
-    lookahead_ = text_.empty() ? end : static_cast<unsigned char>(text_.front());
-    if (!text_.empty()) text_.remove_prefix(1);
+  if (lookahead_ == none) {
+    lookahead_ = next_byte();
+    if (lookahead_ == '\n') ++line_ends_;
   }
   return lookahead_;
 }
@@ -40,6 +46,23 @@ int InputBytes::peek() {
 void InputBytes::advance() {
   if (lookahead_ == none) peek();
   if (lookahead_ >= 0) lookahead_ = none;
+}
+
+void InputBytes::skip_byte_order_mark() {
+  constexpr int mark[] = {0xEF, 0xBB, 0xBF};
+  int matched = 0;
+  while (matched < 3 && peek() == mark[matched]) {
+    advance();
+    ++matched;
+  }
+  if (matched == 3 || matched == 0) return;
+  // Not a mark: the bytes taken come back, then the one that differed.
+  for (int i = 0; i < matched; ++i) read_ahead_[i] = mark[i];
+  read_ahead_[matched] = lookahead_;
+  read_ahead_count_ = matched + 1;
+  read_ahead_next_ = 0;
+  if (lookahead_ == '\n') --line_ends_;  // counted again when it comes back
+  lookahead_ = none;
 }
 
 }  // namespace launch

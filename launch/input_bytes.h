@@ -21,16 +21,30 @@ class InputBytes {
   void advance();
   // The errno of the read that failed.
   int error() const { return error_; }
+  // Skips a UTF-8 byte-order mark (EF BB BF) if the bytes that come next
+  // are one, as an editor may put at the start of a file; reads no byte
+  // past the first that differs.
+  void skip_byte_order_mark();
+  // How many line ends have been read so far.
+  unsigned long line_ends() const { return line_ends_; }
 
  private:
   static constexpr int none = -2;
 
   int read_byte();
 
+  int next_byte();
+
   int fd_ = -1;
   std::string_view text_;
   int lookahead_ = none;
+  // What was read ahead and comes back before anything else is read: the
+  // start of what looked like a byte-order mark, and what followed it.
+  int read_ahead_[3] = {};
+  int read_ahead_count_ = 0;
+  int read_ahead_next_ = 0;
   int error_ = 0;
+  unsigned long line_ends_ = 0;
 };
 
 }  // namespace launch

@@ -1,8 +1,6 @@
-#include "interruption.h"
-
 #include <signal.h>
 
-#include <iterator>
+#include "interruption.h"
 
 namespace launch {
 
@@ -11,33 +9,40 @@ volatile std::sig_atomic_t interruption = 0;
 namespace {
 
 constexpr int stopping_signals[] = {SIGINT, SIGTERM, SIGHUP};
-// Which of them this program caught (and did not find ignored).
-volatile std::sig_atomic_t caught[std::size(stopping_signals)] = {};
 
-// The first of the signals is noted; the ones caught go back to their
-// default action, so that the next one of any of them ends the program.
+// The first of the signals is noted. A second one ends the program by its
+// default action, but only once this handler has returned: the program is
+// then between two system calls, so no write is cut short (a default
+// action taken inside a write to a file can end it at any page).
 extern "C" void note_interruption(int signal) {
-  if (interruption == 0) interruption = signal;
-  for (std::size_t i = 0; i < std::size(stopping_signals); ++i) {
-    if (caught[i] != 0) ::signal(stopping_signals[i], SIG_DFL);
+  if (interruption == 0) {
+    interruption = signal;
+    return;
   }
+  ::signal(signal, SIG_DFL);
+  raise(signal);  // held until the handler returns
 }
 
 }  // namespace
 
-void ignore_broken_pipes() { signal(SIGPIPE, SIG_IGN); }
+// A full disk, a file-size limit and a reader that has gone are failed
+// writes, told and handled as such, not deaths by SIGPIPE or SIGXFSZ.
+void ignore_broken_pipes() {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
 
 void catch_interruptions() {
   struct sigaction catching {};
   catching.sa_handler = note_interruption;
   sigemptyset(&catching.sa_mask);
+  for (const int stopping : stopping_signals) sigaddset(&catching.sa_mask, stopping);
   catching.sa_flags = 0;  // no SA_RESTART: a write blocked on a stalled reader returns
-  for (std::size_t i = 0; i < std::size(stopping_signals); ++i) {
+  for (const int stopping : stopping_signals) {
     struct sigaction before {};
-    sigaction(stopping_signals[i], nullptr, &before);
+    sigaction(stopping, nullptr, &before);
     if (before.sa_handler == SIG_IGN) continue;
-    caught[i] = 1;
-    sigaction(stopping_signals[i], &catching, nullptr);
+    sigaction(stopping, &catching, nullptr);
   }
 }
 

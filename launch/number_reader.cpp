@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace launch {
@@ -19,28 +20,43 @@ bool ends_word(int c) { return is_space(c) || c == InputBytes::end; }
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-// Takes bytes matching one character class; false if the text grew too long.
-template <typename Accept>
-bool take_while(InputBytes& in, std::string& text, Accept accept) {
-  while (accept(in.peek())) {
-    if (text.size() == number_length_max) return false;
-    text.push_back(static_cast<char>(in.peek()));
-    in.advance();
-  }
-  return true;
-}
+// The text of a number as it is read, from the bytes that may make one. No
+// text grows past number_length_max bytes, whatever follows what: the byte
+// after that many is left unread and the text marked too long.
+class NumberText {
+ public:
+  explicit NumberText(InputBytes& in) : in_(in) {}
 
-bool take_one_of(InputBytes& in, std::string& text, const char* set) {
-  const int c = in.peek();
-  for (const char* s = set; *s != '\0'; ++s) {
-    if (c == *s) {
-      text.push_back(*s);
-      in.advance();
-      return true;
-    }
+  // Takes the next byte if it is one of set; whether it did.
+  bool one_of(const char* set) {
+    const int c = in_.peek();
+    return c > 0 && std::strchr(set, c) != nullptr && take();
   }
-  return false;
-}
+  // Takes the digits that come next; whether there were any.
+  bool digits() {
+    const std::size_t before = text_.size();
+    while (is_digit(in_.peek()) && take()) {
+    }
+    return text_.size() > before;
+  }
+  bool too_long() const { return too_long_; }
+  std::string& text() { return text_; }
+
+ private:
+  bool take() {
+    if (text_.size() >= number_length_max) {
+      too_long_ = true;
+      return false;
+    }
+    text_.push_back(static_cast<char>(in_.peek()));
+    in_.advance();
+    return true;
+  }
+
+  InputBytes& in_;
+  std::string text_;
+  bool too_long_ = false;
+};
 
 // The rest of the word after a failed number, for the message only.
 void take_rest_of_word(InputBytes& in, std::string& text) {
@@ -120,23 +136,19 @@ ReadOutcome read_number(InputBytes& in) {
   if (in.peek() == InputBytes::end) return {ReadStatus::ended, 0, {}};
   if (in.peek() == InputBytes::failed) return {ReadStatus::unreadable, 0, {}, in.error()};
 
-  std::string text;
-  take_one_of(in, text, "+-");
-  const std::size_t mantissa_start = text.size();
-  bool fits = take_while(in, text, is_digit);
-  if (fits && take_one_of(in, text, ".")) fits = take_while(in, text, is_digit);
-  const bool has_digits =
-      text.find_first_of("0123456789", mantissa_start) != std::string::npos;
-  bool complete = has_digits;
-  if (fits && has_digits && take_one_of(in, text, "eE")) {
-    take_one_of(in, text, "+-");
-    const std::size_t exponent_start = text.size();
-    fits = take_while(in, text, is_digit);
-    complete = text.size() > exponent_start;
+  NumberText number(in);
+  number.one_of("+-");
+  const bool whole_digits = number.digits();
+  const bool fraction_digits = number.one_of(".") && number.digits();
+  bool complete = whole_digits || fraction_digits;
+  if (complete && number.one_of("eE")) {
+    number.one_of("+-");
+    complete = number.digits();
   }
 
-  if (!fits) {
-    take_rest_of_word(in, text);
+  std::string& text = number.text();
+  // The word goes on past as many bytes as a number may have.
+  if (number.too_long() || (text.size() >= number_length_max && !ends_word(in.peek()))) {
     return {ReadStatus::too_long, 0, printable_excerpt(text)};
   }
   if (in.peek() == InputBytes::failed) return {ReadStatus::unreadable, 0, {}, in.error()};

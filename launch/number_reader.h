@@ -14,7 +14,7 @@ enum class ReadStatus {
   number,        // value holds the number read
   not_a_number,  // the text does not start with a number
   out_of_range,  // beyond the largest double
-  too_long,      // a number text longer than number_length_max
+  too_long,      // a word longer than number_length_max bytes
   ended,         // no more input
   unreadable,    // the input could not be read: error holds the errno
 };
@@ -26,8 +26,8 @@ struct ReadOutcome {
   int error = 0;
 };
 
-// A longer run of digits would only hold memory for nothing: no double
-// needs it.
+// A longer word would only hold memory for nothing: no double needs it. It
+// is refused at its next byte, whatever it holds.
 inline constexpr std::size_t number_length_max = 4096;
 
 // Leading white space (line ends included) is skipped; then an optional

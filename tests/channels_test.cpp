@@ -1,4 +1,4 @@
-#include "channels.h"
+#include "descriptor.h"
 
 #include <gtest/gtest.h>
 

@@ -50,20 +50,26 @@ void collect(pid_t child, int out_fd, int err_fd, const RunOptions& options, Out
   int signals_due = options.signal == 0 ? 0 : (options.signal_twice ? 2 : 1);
   bool hung = false;
   const bool reads_err = options.error_reader != ErrorReader::never_reads;
-  pollfd fds[2] = {{out_fd, POLLIN, 0}, {reads_err ? err_fd : -1, POLLIN, 0}};
+  const bool reads_err_now = reads_err && options.error_reader != ErrorReader::reads_late;
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {reads_err_now ? err_fd : -1, POLLIN, 0}};
   std::string* texts[2] = {&outcome.out, &outcome.err};
   int wait_status = 0;
   bool ended = false;
-  while (fds[0].fd >= 0 || fds[1].fd >= 0 || !ended) {
+  bool err_open = reads_err;
+  while (fds[0].fd >= 0 || err_open || !ended) {
     if (signals_due > 0 && clock::now() - started >= options.signal_after) {
       kill(child, options.signal);
-      if (--signals_due > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (--signals_due > 0) std::this_thread::sleep_for(options.signal_gap);
     }
     if (!hung && clock::now() > give_up) {
       kill(child, SIGKILL);
       hung = true;
     }
     if (!ended) ended = waitpid(child, &wait_status, WNOHANG) == child;
+    if (err_open && !reads_err_now && fds[1].fd < 0 &&
+        clock::now() - started >= options.error_read_after) {
+      fds[1].fd = err_fd;  // the late reader starts
+    }
     if (poll(fds, 2, 10) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
@@ -76,6 +82,7 @@ void collect(pid_t child, int out_fd, int err_fd, const RunOptions& options, Out
       } else {
         close(fds[i].fd);
         fds[i].fd = -1;
+        if (i == 1) err_open = false;
       }
     }
   }
@@ -126,10 +133,10 @@ Outcome run_program(const std::string& program, const std::string& input,
       putenv(const_cast<char*>(setting.c_str()));
     }
     if (options.file_size_limit != 0) {
-      // A disk that fills: writes past the limit fail with EFBIG.
+      // A disk that fills: writes past the limit raise SIGXFSZ, which the
+      // program must ignore itself, and then fail with EFBIG.
       const rlimit limit{options.file_size_limit, options.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
-      signal(SIGXFSZ, SIG_IGN);
     }
     std::vector<const char*> argv;
     if (options.measure_memory) {

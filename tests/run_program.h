@@ -37,6 +37,7 @@ enum class ErrorReader {
   reads_all,       // to its end
   reads_a_little,  // a hundred bytes, then closes its end of the pipe
   never_reads,     // keeps the pipe open and takes nothing from it
+  reads_late,      // takes nothing until error_read_after, then all
 };
 
 struct RunOptions {
@@ -48,11 +49,14 @@ struct RunOptions {
   std::string output_to, error_to;        // paths as standard output or error
   ErrorReader error_reader = ErrorReader::reads_all;
   int signal = 0;                        // sent once, after the delay, if not 0
-  bool signal_twice = false;             // and again a moment later
+  bool signal_twice = false;             // and again signal_gap later
+  std::chrono::microseconds signal_gap{20000};
   int ignored_signal = 0;                // ignored from the start, if not 0
-  std::chrono::milliseconds signal_after{0};
+  std::chrono::microseconds signal_after{0};
+  std::chrono::milliseconds error_read_after{0};  // with ErrorReader::reads_late
   bool keep_input_open = false;           // input through a pipe left open
   unsigned long file_size_limit = 0;      // bytes a file may grow to, if not 0
+                                          // (SIGXFSZ left at its default)
   bool measure_memory = false;            // peak_kib, through GNU time
 };
 

@@ -1,0 +1,38 @@
+// What the channels need of the platform's file descriptors: writes that
+// report how far they got, and what kind of place a descriptor leads to.
+#pragma once
+
+#include <cstddef>
+
+namespace launch {
+
+// Writes some of the bytes: how many, or -1 with errno set (EINTR when a
+// signal interrupted the write before anything was written).
+long write_some(int fd, const char* data, std::size_t size);
+
+// Whether fd takes a write within ms milliseconds.
+bool ready_within(int fd, int ms);
+
+// Whether fd is a regular file, which can be cut back to a length.
+bool is_regular_file(int fd);
+
+// Cuts the regular file fd back to its first `size` bytes, where the next
+// write then goes; false with errno set if it cannot.
+bool cut_file(int fd, long long size);
+
+// Where the next write to fd goes, or -1.
+long long write_position(int fd);
+
+// Whether fd is a console that a person watches: a terminal, or on Windows
+// a real console (not NUL, a file or a pipe).
+bool is_console(int fd);
+
+// Whether fd and other lead to the same console, so that what one writes
+// continues the line the other left open.
+bool same_console(int fd, int other);
+
+// The most a write to a pipe or a terminal takes whole, so that a reader
+// never sees part of one.
+inline constexpr std::size_t atomic_write_max = 4096;
+
+}  // namespace launch

@@ -1,0 +1,45 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "descriptor.h"
+
+namespace launch {
+
+static_assert(PIPE_BUF >= atomic_write_max, "a pipe write of this size must be whole");
+
+long write_some(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
+
+bool ready_within(int fd, int ms) {
+  pollfd one{fd, POLLOUT, 0};
+  int ready = 0;
+  while ((ready = poll(&one, 1, ms)) < 0 && errno == EINTR) {
+  }
+  return ready > 0 && (one.revents & POLLOUT) != 0;
+}
+
+bool is_regular_file(int fd) {
+  struct stat status {};
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool cut_file(int fd, long long size) {
+  return ftruncate(fd, static_cast<off_t>(size)) == 0 &&
+         lseek(fd, static_cast<off_t>(size), SEEK_SET) >= 0;
+}
+
+long long write_position(int fd) { return lseek(fd, 0, SEEK_CUR); }
+
+bool is_console(int fd) { return isatty(fd) != 0; }
+
+bool same_console(int fd, int other) {
+  struct stat one {}, two {};
+  return is_console(fd) && is_console(other) && fstat(fd, &one) == 0 &&
+         fstat(other, &two) == 0 && one.st_rdev == two.st_rdev;
+}
+
+}  // namespace launch

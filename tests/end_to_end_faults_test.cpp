@@ -1,0 +1,345 @@
+// Faults and stops, end to end: channels that cannot be written, signals,
+// and what the file holds after each.
+#ifndef _WIN32
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "end_to_end.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace end_to_end;
+
+TEST(BothPrograms, FileThatCannotBeCreated) {
+  for (const std::string* program : {&dragtrace, &arctrace}) {
+    ScratchDir dir;
+    fs::create_directory(dir / "myfile.txt");
+    const Ran r = run(*program, "0 0 10 0.1 45 0.1 1\n", dir);
+    const std::string name = name_of(program);
+    EXPECT_EQ(r.outcome.status, 1);
+#ifdef _WIN32
+    EXPECT_EQ(r.outcome.err.rfind(name + ": cannot write myfile.txt: ", 0), 0u) << r.outcome.err;
+#else
+    EXPECT_EQ(r.outcome.err, name + ": cannot write myfile.txt: Is a directory\n");
+#endif
+    EXPECT_TRUE(fs::is_directory(dir / "myfile.txt"));
+  }
+  // The report was written before the file was needed.
+  ScratchDir dir;
+  fs::create_directory(dir / "myfile.txt");
+  EXPECT_EQ(run(dragtrace, "0 0 10 0.1 0 0.1 1\n", dir).outcome.out,
+            drag_prompts + "10\n0\n-9.8\nSily x: -10\n-9.8\nVremia : 0.1\n0");
+}
+
+#ifndef _WIN32  // signals, file size limits, /dev/full and terminals are POSIX
+
+// The longest start of text that ends at a line end and has at most size
+// bytes.
+std::string whole_lines_within(const std::string& text, std::size_t size) {
+  if (text.size() <= size) return text;
+  const std::size_t end = text.rfind('\n', size - 1);
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+// How the file's message counts what it kept.
+std::string records_held(std::size_t records) {
+  return records == 0 ? "no records" : "the first " + std::to_string(records) +
+                                           (records == 1 ? " record" : " records");
+}
+
+// A folder on a tmpfs of its own, full at a few hundred kilobytes: a disk
+// that fills in the middle of a write. Only root may mount one; elsewhere
+// the folder is not made and the test says so.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& where) : where_(where) {
+    fs::create_directory(where_);
+    const std::string mount = "mount -t tmpfs -o size=200k tmpfs '" + where_.string() + "' 2>/dev/null";
+    mounted_ = std::system(mount.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) std::system(("umount '" + where_.string() + "'").c_str());
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path where_;
+  bool mounted_ = false;
+};
+
+// A file that cannot take a record stops the run at the end of that pass:
+// a file-size limit (SIGXFSZ kills nothing), a disk that fills in the
+// middle of a write, and a full disk. The file keeps whole records only,
+// the first ones of the flight, and the message counts them. The launches
+// would write 1.2 MB and 0.7 MB.
+TEST(BothPrograms, AFileThatCannotBeWrittenKeepsWholeRecords) {
+  const Expected drag = drag_model(0, 0, 10, 2e-5, 45, 0.1, 1);
+  const std::string arc = arc_model(0, 0, 100, 0.001, 45);
+  ASSERT_GT(lines_starting(drag.file, ""), 60000u);
+  enum class Fault { size_limit, size_limit_on_the_trace_too, disk_fills, disk_full };
+  constexpr std::size_t limit = 8192;
+  for (const Fault fault : {Fault::size_limit, Fault::size_limit_on_the_trace_too,
+                            Fault::disk_fills, Fault::disk_full}) {
+    for (const std::string* program : {&dragtrace, &arctrace}) {
+      const bool is_drag = program == &dragtrace;
+      const std::string name = name_of(program);
+      const std::string shown = name + " fault " + std::to_string(static_cast<int>(fault));
+      ScratchDir scratch;
+      SmallDisk small(scratch / "small");
+      if (fault == Fault::disk_fills && !small.mounted()) {
+        std::printf("note: a disk that fills is not tried here (no tmpfs can be mounted)\n");
+        continue;
+      }
+      const fs::path cwd = fault == Fault::disk_fills ? scratch / "small" : scratch.path();
+      RunOptions options;
+      if (fault == Fault::size_limit || fault == Fault::size_limit_on_the_trace_too) {
+        options.file_size_limit = limit;
+      }
+      if (fault == Fault::size_limit_on_the_trace_too) {
+        write_file(scratch / "trace", "");
+        options.error_to = (scratch / "trace").string();
+      }
+      if (fault == Fault::disk_full) fs::create_symlink("/dev/full", scratch / "myfile.txt");
+      const std::string input = is_drag ? "0 0 10 2e-5 45 0.1 1\n" : "0 0 100 0.001 45\n";
+      testing_support::Outcome outcome = testing_support::run_program(*program, input, cwd, options);
+      const std::string file = fault == Fault::disk_full ? "" : read_file(cwd / "myfile.txt");
+
+      const std::string& whole = is_drag ? drag.file : arc;
+      EXPECT_EQ(outcome.killed_by, 0) << shown;
+      EXPECT_EQ(outcome.status, 1) << shown;
+      EXPECT_TRUE(file.empty() || file.back() == '\n') << shown << ": a torn last record";
+      if (fault == Fault::disk_fills) {
+        EXPECT_EQ(file, whole.substr(0, file.size())) << shown;
+        EXPECT_GT(file.size(), 100000u) << shown;
+      } else if (fault != Fault::disk_full) {
+        EXPECT_EQ(file, whole_lines_within(whole, limit)) << shown;
+      }
+      const std::size_t records = lines_starting(file, "");
+      const std::string kept = fault == Fault::disk_full ? "; no records reached it"
+                                                         : "; it holds " + records_held(records);
+      const std::string reason = std::strerror(fault == Fault::disk_full || fault == Fault::disk_fills ? ENOSPC : EFBIG);
+      const std::string message = name + ": cannot write myfile.txt: " + reason + kept + "\n";
+      if (fault == Fault::size_limit_on_the_trace_too) {
+        // dragtrace's trace filled first and the run went on; the message
+        // has no room then, and nothing of it is left behind.
+        const std::string trace = read_file(scratch / "trace");
+        EXPECT_EQ(trace, is_drag ? whole_lines_within(drag.err, limit) : message) << shown;
+        continue;
+      }
+      const std::string trace = before_message(outcome.err, message);
+      if (is_drag) {
+        EXPECT_EQ(drag.err.compare(0, trace.size(), trace), 0) << shown << ": the trace is the flight's";
+        EXPECT_LE(lines_starting(trace, "R "), records + 4000) << shown << ": the run went on";
+      } else {
+        EXPECT_EQ(trace, "") << shown;
+      }
+    }
+  }
+}
+
+// A channel other than the file fails: the run goes on to its end, every
+// record reaches the file, the failure is told where it can be seen, and
+// the status is 1. The launch fills several blocks of trace and records.
+TEST(BothPrograms, AFailedChannelIsToldAndTheFileIsKept) {
+  const Expected drag = drag_model(0, 0, 10, 1e-4, 45, 0.1, 1);
+  ASSERT_GT(drag.file.size(), 3u << 16);
+  const std::string arc = arc_model(0, 0, 100, 0.001, 45);
+  const std::string full = std::strerror(ENOSPC);
+  using testing_support::ErrorReader;
+  struct Case {
+    const char* what;
+    const std::string* program;
+    testing_support::RunOptions options;
+    std::string err;  // what reaches standard error, if the test can see it
+  };
+  auto reader = [](ErrorReader r) {
+    testing_support::RunOptions o;
+    o.error_reader = r;
+    return o;
+  };
+  auto to = [](const char* out, const char* err) {
+    testing_support::RunOptions o;
+    o.output_to = out;
+    o.error_to = err;
+    return o;
+  };
+  const Case cases[] = {
+      {"the trace's reader goes", &dragtrace, reader(ErrorReader::reads_a_little), ""},
+      {"the trace on a full disk", &dragtrace, to("", "/dev/full"), ""},
+      {"the console on a full disk", &dragtrace, to("/dev/full", ""),
+       drag.err + "dragtrace: cannot write to standard output: " + full + "\n"},
+      {"the console on a full disk", &arctrace, to("/dev/full", ""),
+       "arctrace: cannot write to standard output: " + full + "\n"},
+  };
+  for (const Case& c : cases) {
+    const bool is_drag = c.program == &dragtrace;
+    const Ran r = run(*c.program, is_drag ? "0 0 10 1e-4 45 0.1 1\n" : "0 0 100 0.001 45\n",
+                      c.options);
+    const std::string shown = name_of(c.program) + ": " + c.what;
+    EXPECT_EQ(r.outcome.killed_by, 0) << shown;
+    EXPECT_EQ(r.outcome.status, 1) << shown;
+    EXPECT_EQ(r.file, is_drag ? drag.file : arc) << shown;
+    if (!c.err.empty()) {
+      EXPECT_EQ(r.outcome.err, c.err) << shown;
+    }
+  }
+  // Standard input that cannot be read (a folder): the reason is told, and
+  // the old file is left alone, as for bad input.
+  for (const std::string* program : {&dragtrace, &arctrace}) {
+    ScratchDir dir;
+    write_file(dir / "myfile.txt", "old plot");
+    testing_support::RunOptions folder;
+    folder.input_from = "/";
+    const Ran r = run(*program, "", dir, folder);
+    EXPECT_EQ(r.outcome.status, 1);
+    EXPECT_EQ(r.outcome.err, name_of(program) +
+                                 ": cannot read a value for \"Koordinata X0\": " +
+                                 std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(r.file, "old plot");
+  }
+}
+
+TEST(BothPrograms, InterruptionKeepsEveryRecordWritten) {
+  struct Case {
+    const std::string* program;
+    const char* input;
+    int signal;
+    int status;
+  };
+  // Long enough runs (1.4e7 steps, 1.4e8 records) to be stopped halfway.
+  const Case cases[] = {
+      {&dragtrace, "0 0 100 1e-6 45 0.001 1\n", SIGINT, 130},
+      {&dragtrace, "0 0 100 1e-6 45 0.001 1\n", SIGTERM, 143},
+      {&dragtrace, "0 0 100 1e-6 45 0.001 1\n", SIGHUP, 129},
+      {&arctrace, "0 0 100 1e-7 45\n", SIGHUP, 129},
+      {&arctrace, "0 0 100 1e-7 45\n", SIGINT, 130},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    testing_support::RunOptions interrupt;
+    interrupt.signal = c.signal;
+    interrupt.signal_after = 300ms;
+    const Ran r = run(*c.program, c.input, dir, interrupt);
+    EXPECT_EQ(r.outcome.status, c.status);
+    ASSERT_FALSE(r.file.empty());
+    EXPECT_EQ(r.file.back(), '\n') << "a torn last record";
+    const std::size_t records = lines_starting(r.file, "");
+    const bool drag = c.program == &dragtrace;
+    if (drag) {
+      EXPECT_EQ(lines_starting(r.outcome.err, "R "), records);
+    }
+    const std::string message = name_of(c.program) +
+                                ": interrupted after " + std::to_string(records) +
+                                (drag ? " steps\n" : " records\n");
+    ASSERT_GE(r.outcome.err.size(), message.size());
+    EXPECT_EQ(r.outcome.err.substr(r.outcome.err.size() - message.size()), message);
+  }
+}
+
+// Whether every line of a file is a whole dragtrace record, "x y ".
+
+// The trace goes to a pipe that nobody reads, so the program blocks in a
+// write: a signal still stops it, with a file of whole records as the
+// flight made them; a second one right after the first ends it at once.
+TEST(BothPrograms, StopsWhileTheTraceIsBlocked) {
+  const Expected e = drag_model(0, 0, 10, 1e-4, 45, 0.1, 1);
+  ASSERT_GT(e.err.size(), 4u << 16) << "enough trace to fill the pipe";
+  using testing_support::ErrorReader;
+  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}}) {
+    testing_support::RunOptions blocked;
+    blocked.error_reader = ErrorReader::never_reads;
+    blocked.signal = signal;
+    blocked.signal_after = 300ms;
+    const Ran r = run(dragtrace, "0 0 10 1e-4 45 0.1 1\n", blocked);
+    EXPECT_EQ(r.outcome.status, status) << strsignal(signal);
+    EXPECT_TRUE(whole_records(r.file)) << strsignal(signal);
+    EXPECT_LT(r.file.size(), e.file.size()) << strsignal(signal);
+    EXPECT_EQ(e.file.compare(0, r.file.size(), r.file), 0) << strsignal(signal);
+  }
+  testing_support::RunOptions twice;
+  twice.error_reader = ErrorReader::never_reads;
+  twice.signal = SIGINT;
+  twice.signal_twice = true;
+  twice.signal_after = 300ms;
+  EXPECT_EQ(run(dragtrace, "0 0 10 1e-4 45 0.1 1\n", twice).outcome.killed_by, SIGINT);
+}
+
+// A signal ignored at the start (nohup, a background job) stays ignored:
+// the run ends by itself, with the file of a run left alone.
+TEST(BothPrograms, ASignalIgnoredAtTheStartStaysIgnored) {
+  const std::string input = "0 0 10 1e-6 45 0.1 1\n";  // 1.4 million steps
+  const Ran alone = run(dragtrace, input);
+  for (const int signal : {SIGINT, SIGHUP}) {
+    testing_support::RunOptions ignored;
+    ignored.ignored_signal = signal;
+    ignored.signal = signal;
+    ignored.signal_after = 50ms;
+    const Ran r = run(dragtrace, input, ignored);
+    EXPECT_EQ(r.outcome.status, 0) << strsignal(signal);
+    EXPECT_EQ(r.file.size(), alone.file.size()) << strsignal(signal);
+    EXPECT_TRUE(r.file == alone.file) << strsignal(signal);
+  }
+}
+
+// On a terminal each trace line leaves at once, after the records so far:
+// when the "R " line of step k arrives, the file holds the k - 1 records
+// before it.
+TEST(Dragtrace, TraceOnATerminalKeepsTheFileUpToDate) {
+  ScratchDir dir;
+  testing_support::write_file(dir / "in", "0 0 10 0.001 45 0.1 1\n");
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    const int in = open((dir / "in").c_str(), O_RDONLY);
+    const int null = open("/dev/null", O_WRONLY);
+    if (in < 0 || null < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
+    dup2(in, 0);
+    dup2(null, 1);  // the report; standard error stays on the terminal
+    execl(DRAGTRACE_PATH, DRAGTRACE_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  std::string pending;
+  std::size_t position_lines = 0, behind = 0;
+  char chunk[256];
+  for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;) {
+    pending.append(chunk, static_cast<std::size_t>(got));
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      if (pending.compare(0, 2, "R ") == 0) {
+        ++position_lines;
+        const std::string file = read_file(dir / "myfile.txt");
+        if (lines_starting(file, "") < position_lines - 1) ++behind;
+      }
+      pending.erase(0, end + 1);
+    }
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(terminal);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GT(position_lines, 100u);
+  EXPECT_EQ(behind, 0u) << "trace lines that arrived before the records ahead of them";
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The flights and the tables of both programs, end to end: every byte of
+// the console, the trace and "myfile.txt" against hand counts and second
+// models.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "end_to_end.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace end_to_end;
+
+// Worked by hand: level launch at 10 m/s from 10 m, half-second steps, no
+// drag. x gains 5 m a step; y loses 2.45, 4.9, 7.35 m.
+TEST(Dragtrace, LevelLaunchWithoutDragByHand) {
+  const Ran r = run(dragtrace, "0 10 10 0.5 0 0 1\n");
+  EXPECT_EQ(r.outcome.status, 0);
+  EXPECT_EQ(r.outcome.out, drag_prompts + "10\n0\n-9.8\nSily x: -0\n-9.8\nVremia : 0.5\n0");
+  EXPECT_EQ(r.outcome.err,
+            "Ri -5 10\n"
+            "V -5 0 5 10\nR 0.5 5 7.55\n"
+            "V 0 5 10 10\nR 1 10 2.65\n"
+            "V 5 10 15 10\nR 1.5 15 -4.7\n");
+  EXPECT_EQ(r.file, "5.000000 7.550000 \n10.000000 2.650000 \n15.000000 -4.700000 \n");
+}
+
+// Worked by hand: with drag, and the first step already below ground.
+// Fx = -(0.1 * 10) * 10 = -10; x1 = 2 * 0 - (-1) + 0.01 * -10 = 0.9.
+TEST(Dragtrace, FirstStepBelowGroundGivesOneRecord) {
+  const Ran r = run(dragtrace, "0 0 10 0.1 0 0.1 1\n");
+  EXPECT_EQ(r.outcome.status, 0);
+  EXPECT_EQ(r.outcome.out, drag_prompts + "10\n0\n-9.8\nSily x: -10\n-9.8\nVremia : 0.1\n0");
+  EXPECT_EQ(r.outcome.err, "Ri -1 0\nV -1 0 0.9 9.5\nR 0.1 0.9 -0.098\n");
+  EXPECT_EQ(r.file, "0.900000 -0.098000 \n");
+}
+
+TEST(Dragtrace, AgreesWithASecondModel) {
+  struct Case {
+    const char* input;
+    double x0, y0, v0, st, alf, n, m;
+  };
+  const Case cases[] = {
+      {"0 0 10 0.1 45 0.1 1", 0, 0, 10, 0.1, 45, 0.1, 1},
+      {"1.5 2 35 0.01 60 0.02 0.5", 1.5, 2, 35, 0.01, 60, 0.02, 0.5},
+      {"0 0 10 0.01 90 0 1", 0, 0, 10, 0.01, 90, 0, 1},  // tiny Vx drift
+      {"0 100 20 0.05 -30 0.01 2", 0, 100, 20, 0.05, -30, 0.01, 2},
+      {"0 0 -20 0.05 30 0.01 2", 0, 0, -20, 0.05, 30, 0.01, 2},
+      {"5e2 1.5E+1 2.5e1 1e-2 4.5e1 1E-3 1e0", 500, 15, 25, 0.01, 45, 0.001, 1},
+      {"+1 .5 20. 0.1 45 0 1", 1, 0.5, 20, 0.1, 45, 0, 1},
+  };
+  for (const Case& c : cases) {
+    const Expected e = drag_model(c.x0, c.y0, c.v0, c.st, c.alf, c.n, c.m);
+    const Ran r = run(dragtrace, std::string(c.input) + "\n");
+    EXPECT_EQ(r.outcome.status, 0) << c.input;
+    EXPECT_EQ(r.outcome.out, e.out) << c.input;
+    EXPECT_EQ(r.outcome.err, e.err) << c.input;
+    EXPECT_EQ(r.file, e.file) << c.input;
+  }
+}
+
+TEST(Dragtrace, EdgeCasesOfTheFlight) {
+  const Ran up = run(dragtrace, "0 0 10 0.01 90 0 1\n");
+  EXPECT_EQ(up.outcome.out.substr(drag_prompts.size()), "4.48966e-010\n10\n-9.8\n"
+            "Sily x: -0\n-9.8\nVremia : 0.01\n0");
+
+  const Ran still = run(dragtrace, "0 5 10 0 45 0.1 1\n");
+  EXPECT_EQ(still.file, "0.000000 5.000000 \nnan nan \n");
+
+  // y1 = ((0.1 * Fy) * 0.1) / 0 with Fy < 0.
+  const Ran massless = run(dragtrace, "0 0 10 0.1 45 0.1 0\n");
+  EXPECT_EQ(massless.file, "-inf -inf \n");
+}
+
+
+TEST(Dragtrace, StepTooSmallToMoveStops) {
+  const Ran r = run(dragtrace, "0 1e17 0 1e-10 0 0 1\n");
+  EXPECT_EQ(r.outcome.status, 1);
+  EXPECT_EQ(r.file, "0.000000 100000000000000000.000000 \n");
+  EXPECT_EQ(r.outcome.err,
+            "Ri 0 1e+017\nV 0 0 0 0\nR 1e-010 0 1e+017\n"
+            "dragtrace: the time step is too small to move the projectile; "
+            "stopped after 1 step\n");
+}
+
+TEST(Arctrace, LaunchAt45DegreesByHand) {
+  // vx = vy = 10 / sqrt(2) = 7.0710678; y = x - 4.9 t^2.
+  const Ran r = run(arctrace, "0 0 10 0.5 45\n");
+  EXPECT_EQ(r.outcome.status, 0);
+  EXPECT_EQ(r.outcome.out, arc_prompts);
+  EXPECT_EQ(r.outcome.err, "");
+  EXPECT_EQ(r.file, word + " x: 7.071068; 1.500000  1.000000 " + word + " y: 2.171068; \n" +
+                        word + " x: 10.606602; 2.000000  1.500000 " + word + " y: -0.418398; \n");
+}
+
+
+TEST(Arctrace, AgreesWithTheClosedForm) {
+  const Ran r = run(arctrace, "3 50 12 0.125 30\n");
+  EXPECT_EQ(r.outcome.status, 0);
+  EXPECT_EQ(r.file, arc_model(3, 50, 12, 0.125, 30));
+}
+
+// The number of the first line of a file that holds "nan" or "inf".
+std::size_t first_line_not_finite(const std::string& file) {
+  std::size_t number = 1;
+  for (std::size_t at = 0; at < file.size(); ++number) {
+    const std::size_t end = file.find('\n', at);
+    const std::string line = file.substr(at, end - at);
+    if (line.find("nan") != std::string::npos || line.find("inf") != std::string::npos) {
+      return number;
+    }
+    at = end + 1;
+  }
+  return 0;
+}
+
+// The records are written as they always were; the run then says where the
+// numbers left their range, and fails.
+TEST(BothPrograms, RecordsThatAreNotFiniteAreReported) {
+  struct Case {
+    const char* input;
+    double x0, y0, v0, st, alf, n, m;
+  };
+  const Case drag_cases[] = {
+      {"0 5 10 0 45 0.1 1", 0, 5, 10, 0, 45, 0.1, 1},        // time step 0
+      {"0 0 10 0.1 45 0.1 0", 0, 0, 10, 0.1, 45, 0.1, 0},    // mass 0
+      {"0 0 10 0.1 45 0.1 -1", 0, 0, 10, 0.1, 45, 0.1, -1},  // negative mass
+      {"0 0 10 0.1 1e308 0.1 1", 0, 0, 10, 0.1, 1e308, 0.1, 1},
+  };
+  for (const Case& c : drag_cases) {
+    const Expected e = drag_model(c.x0, c.y0, c.v0, c.st, c.alf, c.n, c.m);
+    const std::size_t first = first_line_not_finite(e.file);
+    ASSERT_NE(first, 0u) << c.input;
+    const Ran r = run(dragtrace, std::string(c.input) + "\n");
+    EXPECT_EQ(r.outcome.status, 1) << c.input;
+    EXPECT_EQ(r.file, e.file) << c.input;
+    EXPECT_EQ(r.outcome.err, e.err + "dragtrace: the flight left the range of numbers at step " +
+                                 std::to_string(first) +
+                                 " (a record is not finite); check the time step, the mass "
+                                 "and the drag\n")
+        << c.input;
+  }
+  const Ran arc = run(arctrace, "0 0 10 0.1 1e308\n");
+  EXPECT_EQ(arc.outcome.status, 1);
+  EXPECT_EQ(arc.file, arc_model(0, 0, 10, 0.1, 1e308));
+  EXPECT_EQ(arc.outcome.err,
+            "arctrace: the flight left the range of numbers at record 1 (a record is not "
+            "finite); check the time step, the speed and the angle\n");
+}
+
+// Launches that cannot end, in builds whose limit is 1000 passes (the
+// shipped programs stop after 100000000, as --help says): gravity's share of
+// a step underflows, the time step cannot be told from zero beside 1, or the
+// speed outruns gravity for longer than any run.
+TEST(BothPrograms, StopAtTheStepLimit) {
+  const std::string ending =
+      ": the projectile has not landed; a larger time step ends the flight sooner\n";
+  const Ran drag = run(DRAGTRACE_SHORT_LIMIT_PATH, "0 0 10 1e-200 45 0.1 1\n");
+  EXPECT_EQ(drag.outcome.status, 1);
+  EXPECT_EQ(lines_starting(drag.file, ""), 1000u);
+  EXPECT_EQ(drag.file.back(), '\n');
+  EXPECT_EQ(lines_starting(drag.outcome.err, "R "), 1000u);
+  const std::string drag_message = "dragtrace: stopped after 1000 steps" + ending;
+  ASSERT_GE(drag.outcome.err.size(), drag_message.size());
+  EXPECT_EQ(drag.outcome.err.substr(drag.outcome.err.size() - drag_message.size()), drag_message);
+
+  for (const char* input : {"0 0 10 1e-15 45\n", "0 0 1e300 1 45\n"}) {
+    const Ran arc = run(ARCTRACE_SHORT_LIMIT_PATH, input);
+    EXPECT_EQ(arc.outcome.status, 1) << input;
+    EXPECT_EQ(lines_starting(arc.file, word), 1000u) << input;
+    EXPECT_EQ(arc.outcome.err, "arctrace: stopped after 1000 records" + ending) << input;
+  }
+
+  for (const std::string* program : {&dragtrace, &arctrace}) {
+    testing_support::RunOptions help;
+    help.arguments = {"--help"};
+    EXPECT_NE(run(*program, "", help).outcome.out.find("after 100000000 "), std::string::npos);
+  }
+}
+
+TEST(Arctrace, TimeStepThatDoesNotAdvanceStops) {
+  const Ran r = run(arctrace, "0 0 10 0 45\n");
+  EXPECT_EQ(r.outcome.status, 1);
+  EXPECT_EQ(r.file, word + " x: 7.071068; 1.000000  1.000000 " + word + " y: 2.171068; \n");
+  EXPECT_EQ(r.outcome.err,
+            "arctrace: the time step is too small to advance the time; stopped after 1 record\n");
+}
+
+TEST(BothPrograms, ReplaceAnOldFile) {
+  ScratchDir dir;
+  write_file(dir / "myfile.txt", std::string(10000, 'o'));
+  EXPECT_EQ(run(dragtrace, "0 0 10 0.1 0 0.1 1\n", dir).file, "0.900000 -0.098000 \n");
+  EXPECT_EQ(run(arctrace, "0 0 1 0.1 45\n", dir).file.substr(0, 8), word);
+}
+
+}  // namespace
