@@ -148,6 +148,8 @@ void tell(const char* program, std::string_view message) {
   write_message(line);
 }
 
+void finish_trace() { trace_block.drain(); }
+
 bool tell_channel_failures(const char* program) {
   trace_block.drain();  // its last lines may fail too
   const bool console = tell_failure(program, console_failure, "cannot write to standard output");

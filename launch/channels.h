@@ -124,6 +124,9 @@ class TrajectoryFile {
 // reader that has stopped reading (it would block again).
 void tell(const char* program, std::string_view message);
 
+// Writes out the trace lines still pending.
+void finish_trace();
+
 // One message for each channel that failed during the run, in the order
 // console, trace, file, with the system's reason (and for the file, how
 // many records it holds); true if none failed.

@@ -31,6 +31,10 @@ bool is_console(int fd);
 // continues the line the other left open.
 bool same_console(int fd, int other);
 
+// Whether input waits to be read from fd, at a terminal a whole line typed
+// (false where the platform cannot tell).
+bool input_waiting(int fd);
+
 // The most a write to a pipe or a terminal takes whole, so that a reader
 // never sees part of one.
 inline constexpr std::size_t atomic_write_max = 4096;

@@ -22,6 +22,11 @@ bool ready_within(int fd, int ms) {
   return ready > 0 && (one.revents & POLLOUT) != 0;
 }
 
+bool input_waiting(int fd) {
+  pollfd one{fd, POLLIN, 0};
+  return poll(&one, 1, 0) > 0 && (one.revents & POLLIN) != 0;
+}
+
 bool is_regular_file(int fd) {
   struct stat status {};
   return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);

@@ -17,6 +17,8 @@ long write_some(int fd, const char* data, std::size_t size) {
 // wait for.
 bool ready_within(int, int) { return true; }
 
+bool input_waiting(int) { return false; }
+
 bool is_regular_file(int fd) {
   struct _stat64 status {};
   return _fstat64(fd, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;

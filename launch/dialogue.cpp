@@ -63,12 +63,15 @@ LaunchAnswer ask_launch(InputBytes& in, std::FILE* console, Drag drag) {
   LaunchAnswer answer;
   for (std::size_t i = 0; i < count; ++i) {
     to_console(console, prompts[i].text, true);
+    // A line end read now was typed after the prompt only if nothing was
+    // waiting when the prompt appeared (a terminal gives whole lines).
+    const bool typed_after_prompt = !in.waiting();
     const unsigned long line_ends_before = in.line_ends();
     if (i == 0) in.skip_byte_order_mark();
     const ReadOutcome read = read_number(in);
     if (read.status != ReadStatus::number) {
       answer.problem = problem_with(prompts[i], read);
-      answer.line_ended = in.line_ends() != line_ends_before;
+      answer.line_ended = typed_after_prompt && in.line_ends() != line_ends_before;
       return answer;
     }
     answer.values.*prompts[i].value = read.value;

@@ -29,7 +29,7 @@ struct LaunchAnswer {
   bool complete = false;
   Launch values;
   std::string problem;  // why not complete, for the message line
-  bool line_ended = false;  // a line end was read after the last prompt
+  bool line_ended = false;  // a line end typed after the last prompt was read
 };
 
 // Writes each prompt to console (flushed, since the person answers it) and

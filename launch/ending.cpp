@@ -24,6 +24,9 @@ bool stop_asked(const RunEnd& end) { return end.how == Ending::interrupted || in
 
 int closing_status(const char* program, const RunEnd& end, const RunWords& words,
                    const TrajectoryFile& file) {
+  // The trace's last lines first: a stop may come while they wait for
+  // their reader.
+  finish_trace();
   const bool stopped = stop_asked(end);
   const std::string done = counted(end.passes, words.pass);
   if (end.how == Ending::stalled) {
@@ -34,14 +37,17 @@ int closing_status(const char* program, const RunEnd& end, const RunWords& words
                       ": the projectile has not landed; a larger time step ends the "
                       "flight sooner");
   }
-  if (stopped) tell(program, "interrupted after " + counted(file.records(), words.pass));
+  const std::string stop_message = "interrupted after " + counted(file.records(), words.pass);
+  if (stopped) tell(program, stop_message);
   if (end.first_not_finite != 0) {
     tell(program, std::string("the flight left the range of numbers at ") + words.pass + " " +
                       std::to_string(end.first_not_finite) + " (a record is not finite); " +
                       words.check);
   }
   const bool channels_whole = tell_channel_failures(program);
-  if (stopped) return interrupted_status();
+  // A stop that came while the messages were told.
+  if (!stopped && stop_asked(end)) tell(program, stop_message);
+  if (stop_asked(end)) return interrupted_status();
   const bool plottable = end.how == Ending::landed && end.first_not_finite == 0;
   return plottable && channels_whole ? EXIT_SUCCESS : EXIT_FAILURE;
 }

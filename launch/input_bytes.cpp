@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "descriptor.h"
+
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -33,6 +35,11 @@ int InputBytes::next_byte() {
   const auto byte = static_cast<unsigned char>(text_.front());
   text_.remove_prefix(1);
   return byte;
+}
+
+bool InputBytes::waiting() const {
+  if (lookahead_ != none || read_ahead_next_ < read_ahead_count_) return true;
+  return fd_ >= 0 ? input_waiting(fd_) : !text_.empty();
 }
 
 int InputBytes::peek() {

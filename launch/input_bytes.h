@@ -25,6 +25,9 @@ class InputBytes {
   // are one, as an editor may put at the start of a file; reads no byte
   // past the first that differs.
   void skip_byte_order_mark();
+  // Whether bytes are at hand without waiting: read ahead, or waiting in
+  // the descriptor.
+  bool waiting() const;
   // How many line ends have been read so far.
   unsigned long line_ends() const { return line_ends_; }
 

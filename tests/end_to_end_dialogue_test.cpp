@@ -1,5 +1,11 @@
 // The dialogue and its input, end to end: how values may be typed, what is
 // refused and how, the command line, and input shared between runs.
+#ifndef _WIN32
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -7,6 +13,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -29,6 +36,21 @@ TEST(Dragtrace, TheSameValuesTypedAnyWay) {
     EXPECT_EQ(r.outcome.out, one_line.outcome.out) << input;
     EXPECT_EQ(r.outcome.err, one_line.outcome.err) << input;
     EXPECT_EQ(r.file, one_line.file) << input;
+  }
+}
+
+// A launch file saved by an editor that starts it with a UTF-8 byte-order
+// mark runs as the same file without it, for both programs.
+TEST(BothPrograms, AByteOrderMarkAtTheStartIsSkipped) {
+  for (const std::string* program : {&dragtrace, &arctrace}) {
+    const std::string launch = program == &dragtrace ? "0 0 10 0.1 45 0.1 1\r\n" : "0 0 10 0.5 45\r\n";
+    const Ran plain = run(*program, launch);
+    const Ran marked = run(*program, "\xEF\xBB\xBF" + launch);
+    EXPECT_EQ(marked.outcome.status, 0) << name_of(program);
+    EXPECT_EQ(marked.outcome.out, plain.outcome.out) << name_of(program);
+    EXPECT_EQ(marked.outcome.err, plain.outcome.err) << name_of(program);
+    EXPECT_EQ(marked.file, plain.file) << name_of(program);
+    EXPECT_FALSE(marked.file.empty()) << name_of(program);
   }
 }
 
@@ -230,6 +252,74 @@ TEST(BothPrograms, TakeOneLaunchAndLeaveTheRest) {
   EXPECT_EQ(read_file(dir / "run-2.txt"),
             "5.000000 7.550000 \n10.000000 2.650000 \n15.000000 -4.700000 \n");
   EXPECT_EQ(read_file(dir / "run-3.txt"), drag_file);
+}
+#endif
+
+#ifndef _WIN32  // the shell's pipes, terminals
+// An endless word of digits, after as many digits as a number may have and
+// a point, is refused as soon as it is too long, in little memory: the
+// program does not wait for the end of the stream.
+TEST(BothPrograms, AnEndlessWordIsRefusedAtOnce) {
+  ScratchDir dir;
+  const std::string measure = memory_is_measured ? "/usr/bin/time -f %M -o peak " : "";
+  RunOptions shell;
+  shell.arguments = {"-c", "{ printf '%04096d.' 0; yes 7 | tr -d '\\n'; } | " + measure + "\"" +
+                               arctrace + "\" >/dev/null"};
+  const Ran r = run("/bin/sh", "", dir, shell);
+  EXPECT_EQ(r.outcome.status, 1);
+  EXPECT_EQ(r.outcome.err, "arctrace: \"Koordinata X0\" needs a number of at most 4096 "
+                           "characters, got \"" + std::string(40, '0') + "...\"\n");
+  if (memory_is_measured) {
+    // The last line; GNU time puts one about the status before it.
+    const std::string report = read_file(dir / "peak");
+    const long peak_kib = std::atol(report.substr(report.rfind('\n', report.size() - 2) + 1).c_str());
+    EXPECT_GT(peak_kib, 0);
+    EXPECT_LT(peak_kib, 8 * 1024);
+  }
+}
+
+// What a person sees at the terminal: the program's output with the echo
+// of what was typed. Each answer is typed once its prompt is shown.
+std::string at_the_terminal(const std::string& program,
+                            const std::vector<std::pair<std::string, std::string>>& answers) {
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string screen;
+  std::size_t answered = 0;
+  char chunk[256];
+  for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;) {
+    screen.append(chunk, static_cast<std::size_t>(got));
+    while (answered < answers.size() && screen.size() >= answers[answered].first.size() &&
+           screen.compare(screen.size() - answers[answered].first.size(),
+                          std::string::npos, answers[answered].first) == 0) {
+      const std::string& typed = answers[answered++].second;
+      if (write(terminal, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) break;
+    }
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(terminal);
+  return screen;
+}
+
+// A message starts on a line of its own: after a prompt left open (the end
+// of input typed at it), and right after the line the person ended with
+// Return (no empty line between). The terminal shows each line end as CR LF.
+TEST(BothPrograms, MessagesStartOnALineOfTheirOwn) {
+  const std::string end_of_input = "\x04";  // Ctrl-D at the start of a line
+  EXPECT_EQ(at_the_terminal(arctrace, {{"Koordinata X0 ", "0 0 10\n"},
+                                       {"Shag po vremeni ", end_of_input}}),
+            "Koordinata X0 0 0 10\r\nKoordinata Y0 Velocity V0 Shag po vremeni \r\n"
+            "arctrace: input ended before a value for \"Shag po vremeni\"\r\n");
+  EXPECT_EQ(at_the_terminal(dragtrace, {{"Koordinata X0 ", "abc\n"}}),
+            "Koordinata X0 abc\r\ndragtrace: \"Koordinata X0\" needs a number, got \"abc\"\r\n");
+  EXPECT_EQ(at_the_terminal(dragtrace, {{"Koordinata X0 ", "1 2 3 4 5 6 7k\n"}}),
+            "Koordinata X0 1 2 3 4 5 6 7k\r\nKoordinata Y0 Velocity V0 Shag po vremeni ugol "
+            "Dissipationmassa\r\ndragtrace: \"massa\" needs a number, got \"7k\"\r\n");
 }
 #endif
 

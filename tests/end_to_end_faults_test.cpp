@@ -3,6 +3,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -17,6 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -340,6 +345,181 @@ TEST(Dragtrace, TraceOnATerminalKeepsTheFileUpToDate) {
   EXPECT_GT(position_lines, 100u);
   EXPECT_EQ(behind, 0u) << "trace lines that arrived before the records ahead of them";
 }
+
+// Whether text is whole lines that each start with one of the prefixes.
+bool whole_lines_of(const std::string& text, std::initializer_list<std::string> prefixes) {
+  if (!text.empty() && text.back() != '\n') return false;
+  for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    bool known = false;
+    for (const std::string& prefix : prefixes) known = known || text.compare(at, prefix.size(), prefix) == 0;
+    if (!known) return false;
+  }
+  return true;
+}
+
+// myfile.txt as a FIFO, read to its end by a thread of the test; the
+// reader may pause once it has pause_after bytes.
+class FifoReader {
+ public:
+  FifoReader(const fs::path& path, std::size_t pause_after = 0,
+             std::chrono::milliseconds pause = 0ms)
+      : path_(path) {
+    made_ = mkfifo(path.c_str(), 0600) == 0;
+    if (!made_) return;
+    reader_ = std::thread([this, path, pause_after, pause] {
+      const int fifo = open(path.c_str(), O_RDONLY);
+      if (fifo < 0) return;
+      char chunk[4096];
+      for (ssize_t got; (got = read(fifo, chunk, sizeof chunk)) > 0;) {
+        const bool before = received_.size() < pause_after;
+        received_.append(chunk, static_cast<std::size_t>(got));
+        if (before && received_.size() >= pause_after) std::this_thread::sleep_for(pause);
+      }
+      close(fifo);
+    });
+  }
+  ~FifoReader() { received(); }
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+
+  bool made() const { return made_; }
+  // Everything read, once the program has ended. A program that ended
+  // before it opened the FIFO leaves the reader waiting in open: a writer
+  // that comes and goes lets it go.
+  const std::string& received() {
+    if (reader_.joinable()) {
+      const int writer = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) close(writer);
+      reader_.join();
+    }
+    return received_;
+  }
+
+ private:
+  fs::path path_;
+  bool made_ = false;
+  std::string received_;
+  std::thread reader_;
+};
+
+// However abruptly a long run ends, at any moment, no reader sees part of a
+// line: SIGKILL, with the file and the trace through pipes, and a second
+// SIGINT 50 microseconds after the first, which ends the program by its
+// default action (or, where both arrive before it runs again, is one
+// signal), with the trace in a file and through a pipe.
+TEST(BothPrograms, NoTornLineWhateverEndsTheRun) {
+  std::mt19937 moments(20261216);
+  std::uniform_int_distribution<int> after_us(2000, 150000);
+  struct Case {
+    const std::string* program;
+    int signal;
+    bool twice;
+  };
+  for (const Case c : {Case{&dragtrace, SIGKILL, false}, Case{&dragtrace, SIGINT, true},
+                       Case{&arctrace, SIGKILL, false}, Case{&arctrace, SIGINT, true}}) {
+    for (int run_number = 0; run_number < 12; ++run_number) {
+      ScratchDir dir;
+      RunOptions options;
+      options.signal = c.signal;
+      options.signal_twice = c.twice;
+      options.signal_gap = 50us;
+      options.signal_after = std::chrono::microseconds(after_us(moments));
+      const bool trace_in_file = c.twice && run_number % 2 == 0;
+      if (trace_in_file) {
+        write_file(dir / "trace", "");
+        options.error_to = (dir / "trace").string();
+      }
+      std::optional<FifoReader> fifo;
+      if (!c.twice) fifo.emplace(dir / "myfile.txt");
+      const bool drag = c.program == &dragtrace;
+      const Ran r = run(*c.program, drag ? "0 0 100 1e-6 45 0.001 1\n" : "0 0 100 1e-7 45\n",
+                        dir, options);
+      const std::string shown = name_of(c.program) + " " + strsignal(c.signal) + " after " +
+                                std::to_string(options.signal_after.count()) + " us";
+      const bool merged = c.twice && r.outcome.status == 130;
+      EXPECT_TRUE(r.outcome.killed_by == c.signal || merged) << shown;
+      const std::string& file = fifo ? fifo->received() : r.file;
+      if (drag) {
+        EXPECT_TRUE(file.empty() || whole_records(file)) << shown;
+      } else {
+        EXPECT_TRUE(whole_lines_of(file, {word + " x: "})) << shown;
+      }
+      const std::string trace = trace_in_file ? read_file(dir / "trace") : r.outcome.err;
+      EXPECT_TRUE(whole_lines_of(trace, {"Ri ", "V ", "R ", name_of(c.program) + ": "})) << shown;
+    }
+  }
+}
+
+// myfile.txt is a FIFO whose reader takes 100 kB, then pauses for three
+// seconds: a stop a second into the run waits for it, and every record
+// whose step was counted reaches the reader, whole.
+TEST(Dragtrace, AStopWaitsForTheFilesReader) {
+  const Expected e = drag_model(0, 0, 10, 2e-5, 45, 0.1, 1);
+  ScratchDir dir;
+  FifoReader reader(dir / "myfile.txt", 100000, 3s);
+  ASSERT_TRUE(reader.made());
+  RunOptions stop;
+  stop.signal = SIGINT;
+  stop.signal_after = 1s;
+  const Ran r = run(dragtrace, "0 0 10 2e-5 45 0.1 1\n", dir, stop);
+  const std::string& received = reader.received();
+  EXPECT_EQ(r.outcome.status, 130);
+  EXPECT_TRUE(whole_records(received));
+  EXPECT_GT(received.size(), 100000u);
+  EXPECT_LT(received.size(), e.file.size());
+  EXPECT_EQ(e.file.compare(0, received.size(), received), 0) << "the flight's first records";
+  const std::string message =
+      "dragtrace: interrupted after " + std::to_string(lines_starting(received, "")) + " steps\n";
+  before_message(r.outcome.err, message);
+}
+
+#ifdef DRAGTRACE_STAND_IN_PATH
+// A stop counts whenever it comes before the viewer: while myfile.txt is
+// being opened (a FIFO that nobody reads yet), and after landing, while
+// the last of the trace waits for a reader that has stopped reading (it
+// reads again later, and sees the message). The status and the message
+// are the stop's; no viewer starts.
+TEST(BothPrograms, AStopBeforeTheViewerCounts) {
+  const std::string stand_in = DRAGTRACE_STAND_IN_PATH;
+  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}}) {
+    for (const std::string* program : {&stand_in, &arctrace}) {
+      const bool drag = program == &stand_in;
+      ScratchDir dir;
+      ASSERT_EQ(mkfifo((dir / "myfile.txt").c_str(), 0600), 0);
+      RunOptions stop;
+      stop.signal = signal;
+      stop.signal_after = 300ms;
+      const Ran r = run(*program, drag ? "0 0 10 0.1 45 0.1 1\n" : "0 0 10 0.5 45\n", dir, stop);
+      const std::string shown = std::string(drag ? "dragtrace " : "arctrace ") + strsignal(signal);
+      EXPECT_EQ(r.outcome.status, status) << shown;
+      EXPECT_EQ(r.outcome.err, drag ? "dragtrace: interrupted before the first step\n"
+                                    : "arctrace: interrupted before the first record\n")
+          << shown;
+      EXPECT_FALSE(fs::exists(dir / "viewer-starts.txt")) << shown;
+    }
+  }
+
+  // 580 steps and 67 kB of trace: more than a pipe holds.
+  const Expected e = drag_model(0, 0, 20, 0.0025, 45, 0, 1);
+  ASSERT_GT(e.err.size(), 65536u);
+  ScratchDir dir;
+  RunOptions late;
+  late.error_reader = testing_support::ErrorReader::reads_late;
+  late.signal = SIGINT;
+  late.signal_after = 300ms;
+  late.error_read_after = 700ms;
+  const Ran r = run(stand_in, "0 0 20 0.0025 45 0 1\n", dir, late);
+  EXPECT_EQ(r.outcome.status, 130);
+  EXPECT_EQ(r.file, e.file);
+  const std::string trace = before_message(
+      r.outcome.err,
+      "dragtrace: interrupted after " + std::to_string(lines_starting(e.file, "")) + " steps\n");
+  EXPECT_TRUE(whole_lines_of(trace, {"Ri ", "V ", "R "}));
+  EXPECT_EQ(e.err.compare(0, trace.size(), trace), 0);
+  std::this_thread::sleep_for(1500ms);  // the stand-in takes a second to leave its note
+  EXPECT_FALSE(fs::exists(dir / "viewer-starts.txt"));
+}
+#endif
 #endif
 
 }  // namespace
