@@ -30,9 +30,17 @@ values on the command line: it asks for them at its prompts, in this order:
 Standard output: the prompts only.
 Standard error:   messages only.
 myfile.txt:       per point x, the next time, the time, and y, labelled with
-                  a word in Windows-1251 (iconv -f CP1251 myfile.txt shows
+)"
+#ifdef _WIN32
+R"(                  a word in Russian (code page 1251); each run replaces the
+                  file.
+)"
+#else
+R"(                  a word in Windows-1251 (iconv -f CP1251 myfile.txt shows
                   it); each run replaces the file.
-A flight still aloft after 100000000 records is stopped there.
+)"
+#endif
+R"(A flight still aloft after 100000000 records is stopped there.
 
 )";
 

@@ -7,18 +7,20 @@ set(CPACK_STRIP_FILES ON)
 set(staged ${CMAKE_BINARY_DIR}/packaging)
 
 if(WIN32)
-  # A folder to unpack anywhere: the programs and two texts side by side,
-  # with CR LF so that Notepad shows their lines.
-  configure_file(LICENSE ${staged}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-  configure_file(docs/windows-readme.txt.in ${staged}/README.txt @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${staged}/LICENSE.txt ${staged}/README.txt DESTINATION .)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  # One folder to unpack anywhere, named like the ZIP: the programs and two
+  # texts side by side, with CR LF so that Notepad shows their lines.
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(CPACK_SYSTEM_NAME win32)
   else()
     set(CPACK_SYSTEM_NAME win64)
   endif()
+  # CPack's own default for the package's file name, which the guide names.
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
+  configure_file(LICENSE ${staged}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(docs/windows-readme.txt.in ${staged}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${staged}/LICENSE.txt ${staged}/README.txt DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   # Debian wants documentation compressed, and reproducibly so: no name or
   # time stamp in the gzip header (-n).

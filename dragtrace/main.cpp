@@ -36,10 +36,17 @@ Standard output: the prompts and the report of the launch.
 Standard error:   a trace of every step ("Ri", "V" and "R" lines), messages.
 myfile.txt:       one line "x y " per step; each run replaces the file.
 A flight still aloft after 100000000 steps is stopped there.
-At the end it starts the plotting front end, xmaxima (on Linux only where
+)"
+#ifdef _WIN32
+R"(At the end it starts Maxima's plotting front end, xmaxima, from where
+Maxima is installed.
+)"
+#else
+R"(At the end it starts the plotting front end, xmaxima (on Linux only where
 there is a display).
-
-)";
+)"
+#endif
+"\n";
 
 using launch::Line;
 

@@ -1,6 +1,11 @@
 #include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "viewer.h"
 
@@ -23,12 +28,7 @@ const char* meaning_of(UINT code) {
   }
 }
 
-}  // namespace
-
-// A Windows console always has a desktop to show the viewer on.
-std::optional<std::string> why_no_viewer() { return std::nullopt; }
-
-ViewerStart start_viewer(const char* path) {
+ViewerStart win_exec(const std::string& path) {
   // Quoted, so that a path with blanks ("C:\Program Files (x86)\...") names
   // that one program and no shorter path is tried before it. WinExec starts
   // the program and returns at once; above 31 it started.
@@ -38,6 +38,122 @@ ViewerStart start_viewer(const char* path) {
   const UINT result = WinExec(command.c_str(), SW_SHOW);
   if (result > 31) return {true, {}};
   return {false, "error code " + std::to_string(result) + " (" + meaning_of(result) + ")"};
+}
+
+bool is_file(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// A folder where Maxima's installers put their versions, each in a folder
+// of its own named prefix + version.
+struct Place {
+  std::string under;   // "C:\", or a Program Files folder with its "\"
+  std::string prefix;  // "maxima-": Windows matches names without case
+};
+
+std::optional<std::string> known_folder(REFKNOWNFOLDERID id) {
+  PWSTR wide = nullptr;
+  std::optional<std::string> folder;
+  if (SHGetKnownFolderPath(id, 0, nullptr, &wide) == S_OK) {
+    char narrow[MAX_PATH * 4];
+    if (WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr) > 0) {
+      folder = std::string(narrow) + "\\";
+    }
+  }
+  CoTaskMemFree(wide);
+  return folder;
+}
+
+// Today's installers default to C:\maxima-<version>; older ones used the
+// Program Files folders (the 32-bit one on 64-bit Windows, for a 32-bit
+// program both are that one).
+std::vector<Place> maxima_places() {
+  std::vector<Place> places = {{"C:\\", "maxima-"}};
+  std::vector<std::string> seen;
+  for (REFKNOWNFOLDERID id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86}) {
+    const auto folder = known_folder(id);
+    if (!folder || std::find(seen.begin(), seen.end(), *folder) != seen.end()) continue;
+    seen.push_back(*folder);
+    places.push_back({*folder, "Maxima-"});
+    places.push_back({*folder, "Maxima-sbcl-"});
+  }
+  return places;
+}
+
+// "5.47.0" as 5, 47, 0; nothing unless it starts with a digit. What
+// follows the numbers (a letter, "-2") does not count.
+std::optional<std::vector<unsigned long>> version_of(const std::string& text) {
+  std::vector<unsigned long> version;
+  std::size_t at = 0;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+    std::size_t end = at;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    version.push_back(std::stoul(text.substr(at, end - at)));
+    if (end >= text.size() || text[end] != '.') break;
+    at = end + 1;
+  }
+  if (version.empty()) return std::nullopt;
+  return version;
+}
+
+struct Found {
+  std::vector<unsigned long> version;
+  std::string path;
+};
+
+// Every <under><prefix><version>\bin\xmaxima.exe there is.
+void look_in(const Place& place, std::vector<Found>& found) {
+  WIN32_FIND_DATAA entry;
+  const HANDLE search = FindFirstFileA((place.under + place.prefix + "*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+    const auto version = version_of(std::string(entry.cFileName).substr(place.prefix.size()));
+    const std::string path = place.under + entry.cFileName + "\\bin\\xmaxima.exe";
+    if (version && is_file(path)) found.push_back({*version, path});
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+}
+
+// The newest by version number: 5.10 after 5.9.
+std::optional<std::string> newest_installed(const std::vector<Place>& places) {
+  std::vector<Found> found;
+  for (const Place& place : places) look_in(place, found);
+  const Found* newest = nullptr;
+  for (const Found& f : found) {
+    if (newest == nullptr || f.version > newest->version) newest = &f;
+  }
+  if (newest == nullptr) return std::nullopt;
+  return newest->path;
+}
+
+std::string named(const std::vector<Place>& places) {
+  std::string names;
+  for (const Place& place : places) {
+    if (!names.empty()) names += ", ";
+    names += place.under + place.prefix + "<version>\\bin";
+  }
+  return names;
+}
+
+}  // namespace
+
+// A Windows console always has a desktop to show the viewer on.
+std::optional<std::string> why_no_viewer() { return std::nullopt; }
+
+// The path given first; where it has no program, the newest Maxima
+// installed where its installers put it.
+ViewerStart start_viewer(const char* path) {
+  if (is_file(path)) return win_exec(path);
+  const std::vector<Place> places = maxima_places();
+  const auto installed = newest_installed(places);
+  if (!installed) {
+    return {false, "not there, and no xmaxima.exe in " + named(places)};
+  }
+  ViewerStart start = win_exec(*installed);
+  if (!start.started) start.reason = "not there; " + *installed + ": " + start.reason;
+  return start;
 }
 
 }  // namespace dragtrace

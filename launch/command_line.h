@@ -6,8 +6,9 @@
 
 namespace launch {
 
-// With no arguments, nothing (the run goes on). --help (the program's own
-// text, then the options and exit statuses both share) and --version write
+// With no arguments, nothing (the run goes on). --help or -h, and /? on
+// Windows (the program's own text, then the options and exit statuses both
+// share), and --version write
 // to standard output and give status 0; any other argument is reported on
 // standard error and gives status 2, so that values typed after the name
 // are not taken for used.

@@ -1,9 +1,9 @@
 #include "dialogue.h"
 
-#include <cmath>
 #include <cstring>
 #include <string_view>
 
+#include "angle.h"
 #include "channels.h"
 #include "descriptor.h"
 #include "number_reader.h"
@@ -93,7 +93,8 @@ std::optional<Launch> ask_at_console(const char* program, Drag drag) {
 
 Velocity derive_velocity(double alf, double v0) {
   const double alf1 = (alf * PI) / 180;
-  return {alf1, std::cos(alf1) * v0, std::sin(alf1) * v0};
+  const SinCos angle = sin_cos(alf1);
+  return {alf1, angle.cos * v0, angle.sin * v0};
 }
 
 }  // namespace launch

@@ -12,8 +12,9 @@ class InputBytes {
   static constexpr int failed = -3; // a read error: see error()
 
   // A file descriptor, read a byte at a time: what is not needed stays
-  // there for whoever reads it next, on a pipe as on a file.
-  explicit InputBytes(int fd) : fd_(fd) {}
+  // there for whoever reads it next, on a pipe as on a file. On Windows it
+  // is read as bytes, not as text, and Ctrl-Z (0x1A) ends the input.
+  explicit InputBytes(int fd);
   explicit InputBytes(std::string_view text) : text_(text) {}
 
   // The next byte (0..255) without taking it, end or failed.

@@ -1,3 +1,11 @@
+// The Windows console's events as stops: Ctrl-C and Ctrl-Break as SIGINT,
+// the console window closed, logoff and shutdown as SIGHUP (its number, 1,
+// though Windows has no such signal), so that the exit statuses are
+// Linux's: 130 and 129.
+#include <windows.h>
+
+#include <atomic>
+
 #include "interruption.h"
 
 namespace launch {
@@ -6,18 +14,40 @@ volatile std::sig_atomic_t interruption = 0;
 
 namespace {
 
-extern "C" void note_interruption(int signal) { interruption = signal; }
+constexpr int hangup = 1;
+
+// Set by catch_interruptions: from then on an event stops the run instead
+// of ending the program.
+std::atomic<bool> catching{false};
+std::atomic<bool> stopping{false};
+
+int signal_of(DWORD event) {
+  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : hangup;
+}
+
+// Windows calls this on a thread of its own for each event. It ends the
+// process as soon as this returns from a close, logoff or shutdown event
+// (or a few seconds later in any case), so the handler waits instead while
+// the main thread finishes the pass, writes out every record, closes the
+// file and exits, which ends this thread too; the system holds any further
+// event meanwhile. During the dialogue, and for a second event after
+// Ctrl-C or Ctrl-Break while the run is stopping, the program ends at once.
+BOOL WINAPI on_console_event(DWORD event) {
+  const int signal = signal_of(event);
+  if (!catching.load() || stopping.exchange(true)) ExitProcess(128 + signal);
+  interruption = signal;
+  if (signal == hangup) Sleep(INFINITE);
+  return TRUE;
+}
 
 }  // namespace
 
-// Windows has neither SIGPIPE nor SIGHUP, and its writes do not block on a
-// signal.
-void ignore_broken_pipes() {}
+// Windows has no SIGPIPE: a write to a pipe without a reader fails by
+// itself. The console's events are taken from the start, so that Ctrl-C at
+// a prompt ends the program with 130 as on Linux.
+void ignore_broken_pipes() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
-void catch_interruptions() {
-  std::signal(SIGINT, note_interruption);
-  std::signal(SIGTERM, note_interruption);
-}
+void catch_interruptions() { catching.store(true); }
 
 int interrupted_status() { return 128 + interruption; }
 

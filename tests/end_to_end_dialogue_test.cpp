@@ -194,7 +194,9 @@ TEST(BothPrograms, CommandLine) {
                              "  ugol              elevation above the horizontal, degrees\n"}) {
       EXPECT_NE(helped.outcome.out.find(line), std::string::npos) << line;
     }
+#ifndef _WIN32  // the man page is not in the Windows ZIP
     EXPECT_NE(helped.outcome.out.find("See " + name + "(1)."), std::string::npos);
+#endif
     EXPECT_EQ(helped.outcome.err, "");
 
     const Ran told = run(*program, "", version);

@@ -12,13 +12,16 @@ source_dir=$(realpath "$(dirname "$0")/..")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
-zip=$work/out/dragtrace-1.0.0-win32.zip
-[ -f "$zip" ] || fail "no dragtrace-1.0.0-win32.zip: $(ls "$work/out")"
+top=dragtrace-1.0.0-win32
+zip=$work/out/$top.zip
+[ -f "$zip" ] || fail "no $top.zip: $(ls "$work/out")"
 
-expect_equal "files of the ZIP" "$(printf '%s\n' LICENSE.txt README.txt arctrace.exe dragtrace.exe)" \
+# One folder named like the ZIP, as Explorer's "Extract All" unpacks it.
+expect_equal "files of the ZIP" \
+  "$(printf "$top/%s\n" LICENSE.txt README.txt arctrace.exe dragtrace.exe)" \
   "$(unzip -Z1 "$zip" | LC_ALL=C sort)"
-unpacked=$work/unpacked
-unzip -q "$zip" -d "$unpacked"
+unzip -q "$zip" -d "$work/unpacked"
+unpacked=$work/unpacked/$top
 
 for program in dragtrace arctrace; do
   kind=$(file -b "$unpacked/$program.exe")
@@ -35,8 +38,19 @@ done
 cmp -s "$source_dir/LICENSE" <(tr -d '\r' <"$unpacked/LICENSE.txt") ||
   fail "LICENSE.txt is not LICENSE"
 ! grep -n '@[A-Z_]*@' "$unpacked/README.txt" || fail "README.txt has a setting not filled in"
-grep -qF 'C:\Program Files (x86)\Maxima-sbcl-5.36.1\bin\xmaxima.exe' "$unpacked/README.txt" ||
-  fail "README.txt does not say where dragtrace looks for the viewer"
+for place in 'C:\Program Files (x86)\Maxima-sbcl-5.36.1\bin\xmaxima.exe' \
+  'C:\maxima-<version>\bin\xmaxima.exe'; do
+  grep -qF "$place" "$unpacked/README.txt" ||
+    fail "README.txt does not say that dragtrace looks for the viewer at $place"
+done
+# The guide's folder is the ZIP's, its example path that folder under C:\,
+# and its statuses every one the programs give.
+grep -qF "C:\\$top." "$unpacked/README.txt" || fail "README.txt does not name the folder C:\\$top"
+grep -qF "read_nested_list(\"C:/$top/myfile.txt\")" "$unpacked/README.txt" ||
+  fail "README.txt's example path is not in the folder C:\\$top"
+for status in 0 1 2 129 130; do
+  grep -qE "^  $status +[a-z]" "$unpacked/README.txt" || fail "README.txt does not list status $status"
+done
 
 # The kernel of some machines refuses 32-bit programs, and with them Wine's
 # 32-bit loader: that machine cannot run the programs, which are not at

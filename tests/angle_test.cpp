@@ -1,0 +1,125 @@
+// The exact reduction of large angles against values from elsewhere: sin
+// and cos rounded correctly from exact rational arithmetic, and glibc's,
+// which reduces exactly too.
+#include "angle.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+#include "dialogue.h"
+
+namespace {
+
+// How many doubles lie between a and b (0: the same double).
+std::uint64_t ulps_apart(double a, double b) {
+  const auto ordered = [](double d) {
+    std::int64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits < 0 ? INT64_MIN - bits : bits;
+  };
+  const std::int64_t x = ordered(a);
+  const std::int64_t y = ordered(b);
+  return x > y ? static_cast<std::uint64_t>(x - y) : static_cast<std::uint64_t>(y - x);
+}
+
+struct Exact {
+  double x;  // radians
+  double sin;
+  double cos;
+};
+
+double radians(double alf) { return (alf * launch::PI) / 180; }
+
+// sin and cos correctly rounded, from the remainder of x by the nearest
+// multiple of pi/2 in rational arithmetic (Python's fractions, pi from
+// Machin's formula to 2400 bits) and Taylor series to 2^-300. glibc 2.36
+// gives the same doubles for all of these but one: the double closest to a
+// multiple of pi/2 relative to its size, 6381956970095103 * 2^797, whose cos
+// it has 8 units off.
+const Exact exact[] = {
+    {radians(1e16), -0x1.c07779b3a43f0p-1, 0x1.ee0d13d075373p-2},
+    {radians(1e17), 0x1.cd9dc0a580abep-1, -0x1.baf7007111733p-2},
+    {radians(1e18), 0x1.72b445e346dd2p-1, -0x1.61291c709ba56p-1},
+    {radians(1e19), -0x1.e559da209cc0cp-1, 0x1.460ecbc7f1140p-2},
+    {radians(1e20), -0x1.c0eb96b8934c0p-1, 0x1.ec668efc36c89p-2},
+    {radians(1e21), 0x1.faa515e8db21bp-1, -0x1.276e6d05335c6p-3},
+    {radians(-1e21), -0x1.faa515e8db21bp-1, -0x1.276e6d05335c6p-3},
+    {radians(1e22), 0x1.b7d8659c014cep-3, 0x1.f40d70eab3195p-1},
+    {radians(1e30), 0x1.4c48d9e5a5976p-1, 0x1.8586ce59a1224p-1},
+    {radians(1e50), 0x1.78cb58d84785dp-2, -0x1.dc1408d25cbb1p-1},
+    {radians(1e100), -0x1.96d76a372ea17p-1, 0x1.36d813981450dp-1},
+    {radians(1e150), 0x1.4d90eff8e937fp-2, 0x1.e412e1db11fc3p-1},
+    {radians(1e200), 0x1.6c1a7005a1ac3p-2, -0x1.de8a6b560e1f5p-1},
+    {radians(1e250), -0x1.307fcf1616e7cp-3, 0x1.fa4f282b7fdeap-1},
+    {radians(1e300), 0x1.fffd0a451b5a5p-1, -0x1.b86d8875f837fp-8},
+    {radians(5e307), -0x1.fb89081d9c90dp-1, -0x1.0ddf4bcc3df0dp-3},
+    {launch::runtime_reduction_below, -0x1.44ad2614e80abp-3, 0x1.f98669d7aedb8p-1},
+    {DBL_MAX, 0x1.452fc98b34e97p-8, -0x1.fffe62ecfab75p-1},
+    {-DBL_MAX, -0x1.452fc98b34e97p-8, -0x1.fffe62ecfab75p-1},
+    {0x1p1023, 0x1.205248cbdb760p-1, -0x1.a719f26c232bfp-1},
+    {0x1.6ac5b262ca1ffp+849, 0x1p0, -0x1.14ae72e6ba22fp-61},
+    {-0x1.6ac5b262ca1ffp+849, -0x1p0, -0x1.14ae72e6ba22fp-61},
+    // pi/2 and pi as doubles: the results are the remainders themselves.
+    {0x1.921fb54442d18p+0, 0x1p0, 0x1.1a62633145c07p-54},
+    {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53, -0x1p0},
+};
+
+TEST(ExactReduction, WithinOneUnitOfTheCorrectlyRoundedValues) {
+  for (const Exact& e : exact) {
+    const launch::SinCos got = launch::sin_cos_reduced(e.x);
+    EXPECT_LE(ulps_apart(got.sin, e.sin), 1u) << std::hexfloat << e.x << ": " << got.sin;
+    EXPECT_LE(ulps_apart(got.cos, e.cos), 1u) << std::hexfloat << e.x << ": " << got.cos;
+  }
+}
+
+TEST(ExactReduction, NotANumberWhereTheRuntimeGivesNone) {
+  for (const double x : {INFINITY, -INFINITY, NAN}) {
+    const launch::SinCos got = launch::sin_cos_reduced(x);
+    EXPECT_TRUE(std::isnan(got.sin) && std::isnan(got.cos)) << x;
+  }
+}
+
+#ifdef __GLIBC__
+// glibc reduces every argument exactly: random doubles of every binary
+// exponent from 0 to 1023 must agree with it to one unit. (Elsewhere the
+// runtime is no reference.)
+TEST(ExactReduction, AgreesWithGlibcAtEveryExponent) {
+  std::mt19937_64 random(20260514);
+  int compared = 0;
+  int equal = 0;
+  for (int exponent = 0; exponent < 1024; ++exponent) {
+    for (int i = 0; i < 200; ++i) {
+      const double mantissa = 1 + std::ldexp(static_cast<double>(random() >> 12), -52);
+      const double x = (i % 2 == 0 ? 1 : -1) * std::ldexp(mantissa, exponent);
+      const launch::SinCos got = launch::sin_cos_reduced(x);
+      ASSERT_LE(ulps_apart(got.sin, std::sin(x)), 1u) << std::hexfloat << x;
+      ASSERT_LE(ulps_apart(got.cos, std::cos(x)), 1u) << std::hexfloat << x;
+      compared += 2;
+      equal += (got.sin == std::sin(x)) + (got.cos == std::cos(x));
+    }
+  }
+  std::printf("exact reduction: %d of %d values equal to glibc's, the rest 1 unit apart\n",
+              equal, compared);
+}
+#endif
+
+// Below the threshold the runtime's own sin and cos are used on every
+// platform: the bits of every launch angle a person types stay as they were.
+TEST(ExactReduction, SmallAnglesKeepTheRuntimesBits) {
+  for (const double alf : {0.0, 30.0, 45.0, -60.0, 90.0, 180.0, 360.0, 1e4, 58000.0}) {
+    const double alf1 = radians(alf);
+    const launch::Velocity v = launch::derive_velocity(alf, 10);
+    EXPECT_EQ(v.Vx, std::cos(alf1) * 10) << alf;
+    EXPECT_EQ(v.Vy, std::sin(alf1) * 10) << alf;
+  }
+  const double below = std::nextafter(launch::runtime_reduction_below, 0);
+  EXPECT_EQ(launch::sin_cos(below).sin, std::sin(below));
+  EXPECT_EQ(launch::sin_cos(below).cos, std::cos(below));
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// The Windows console's events, delivered as the console delivers them: a
+// new thread in the program, started at kernel32's CtrlRoutine, which calls
+// the handlers the program registered. During a long run, at a prompt, and
+// twice while the run is stopping.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "run_program.h"
+#include "viewer_launch.h"
+#include "windows_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::read_file;
+using testing_support::ScratchDir;
+using testing_support::wait_for;
+
+// About 144000 steps: long enough to be stopped well inside.
+const char* const long_flight = "0 0 10 0.00001 45 0 1\n";
+
+bool deliver(const PROCESS_INFORMATION& process, DWORD event) {
+  const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CtrlRoutine")));
+  if (routine == nullptr) return false;
+  const HANDLE thread = CreateRemoteThread(process.hProcess, nullptr, 0, routine,
+                                           reinterpret_cast<void*>(std::uintptr_t{event}), 0,
+                                           nullptr);
+  if (thread == nullptr) return false;
+  CloseHandle(thread);
+  return true;
+}
+
+bool still_running(const PROCESS_INFORMATION& process) {
+  return WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+struct Event {
+  DWORD event;
+  const char* name;
+  int status;
+};
+
+const Event events[] = {
+    {CTRL_C_EVENT, "Ctrl-C", 130},
+    {CTRL_BREAK_EVENT, "Ctrl-Break", 130},
+    {CTRL_CLOSE_EVENT, "the console closed", 129},
+    {CTRL_LOGOFF_EVENT, "logoff", 129},
+    {CTRL_SHUTDOWN_EVENT, "shutdown", 129},
+};
+
+// A program started in a scratch folder, its output and error in files
+// there, and its input from the pipe given.
+class Started {
+ public:
+  Started(const char* program, HANDLE in, HANDLE err = nullptr) {
+    out_ = testing_support::inheritable_file(dir_ / "out", GENERIC_WRITE, CREATE_ALWAYS);
+    err_ = err != nullptr ? err
+                          : testing_support::inheritable_file(dir_ / "err", GENERIC_WRITE,
+                                                              CREATE_ALWAYS);
+    owns_err_ = err == nullptr;
+    started_ = testing_support::start_program(program, {}, dir_.path(), {in, out_, err_},
+                                              process_);
+  }
+  ~Started() {
+    if (started_ && status_ == not_waited) wait();
+    CloseHandle(out_);
+    if (owns_err_) CloseHandle(err_);
+  }
+  Started(const Started&) = delete;
+  Started& operator=(const Started&) = delete;
+
+  bool started() const { return started_; }
+  const PROCESS_INFORMATION& process() const { return process_; }
+  const ScratchDir& dir() const { return dir_; }
+  int wait() {
+    status_ = testing_support::wait_for_exit(process_, 60000);
+    return status_;
+  }
+
+ private:
+  static constexpr int not_waited = -100;
+  ScratchDir dir_;
+  HANDLE out_ = nullptr;
+  HANDLE err_ = nullptr;
+  bool owns_err_ = true;
+  bool started_ = false;
+  PROCESS_INFORMATION process_{};
+  int status_ = not_waited;
+};
+
+testing_support::Pipe input_pipe(const std::string& input) {
+  const auto pipe = testing_support::pipe_for_program(testing_support::ProgramEnd::reads);
+  DWORD written = 0;
+  WriteFile(pipe.write, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+  return pipe;
+}
+
+// The lines of text up to its n-th line end, or all of it.
+std::string first_lines(const std::string& text, std::size_t n) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < n && at != std::string::npos; ++i) {
+    at = text.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  return text.substr(0, at);
+}
+
+TEST(ConsoleEvents, DuringARunTheRecordsSoFarAreWrittenWhole) {
+  const auto normal_input = input_pipe(long_flight);
+  std::string normal;
+  {
+    Started run(DRAGTRACE_PATH, normal_input.read);
+    ASSERT_TRUE(run.started());
+    ASSERT_EQ(run.wait(), 0);
+    normal = read_file(run.dir() / "myfile.txt");
+  }
+  for (const Event& e : events) {
+    const auto input = input_pipe(long_flight);
+    Started run(DRAGTRACE_PATH, input.read);
+    ASSERT_TRUE(run.started());
+    // The first block of records is out: the run is under way.
+    const fs::path file = run.dir() / "myfile.txt";
+    ASSERT_TRUE(wait_for(
+        [&] { return fs::exists(file) && fs::file_size(file) >= (1 << 16); }, 60s));
+    ASSERT_TRUE(deliver(run.process(), e.event)) << GetLastError();
+    EXPECT_EQ(run.wait(), e.status) << e.name;
+
+    const std::string err = read_file(run.dir() / "err");
+    const std::string records = read_file(file);
+    const std::size_t steps = std::count(records.begin(), records.end(), '\n');
+    EXPECT_GT(steps, 0u) << e.name;
+    EXPECT_LT(records.size(), normal.size()) << e.name << ": not stopped";
+    EXPECT_EQ(records, first_lines(normal, steps)) << e.name;
+    const std::string message =
+        "dragtrace: interrupted after " + std::to_string(steps) + " steps\r\n";
+    EXPECT_TRUE(err.ends_with(message)) << e.name << ": " << err.substr(err.size() - 200);
+    CloseHandle(input.read);
+    CloseHandle(input.write);
+  }
+  CloseHandle(normal_input.read);
+  CloseHandle(normal_input.write);
+}
+
+TEST(ConsoleEvents, AtAPromptTheProgramEndsAtOnceWithTheStatus) {
+  struct Case {
+    const char* program;
+    const Event& event;
+  };
+  const Case cases[] = {
+      {DRAGTRACE_PATH, events[0]}, {ARCTRACE_PATH, events[1]}, {DRAGTRACE_PATH, events[2]},
+      {ARCTRACE_PATH, events[3]},  {ARCTRACE_PATH, events[4]},
+  };
+  for (const Case& c : cases) {
+    // Three values given, the pipe kept open: the fourth prompt waits.
+    const auto input = input_pipe("0 0 10\n");
+    Started run(c.program, input.read);
+    ASSERT_TRUE(run.started());
+    testing_support::write_file(run.dir() / "myfile.txt", "an earlier run\n");
+    ASSERT_TRUE(wait_for(
+        [&] { return read_file(run.dir() / "out").ends_with("Shag po vremeni "); }, 60s));
+    ASSERT_TRUE(deliver(run.process(), c.event.event)) << GetLastError();
+    EXPECT_EQ(run.wait(), c.event.status) << c.program << ", " << c.event.name;
+    EXPECT_EQ(read_file(run.dir() / "err"), "") << c.event.name;
+    EXPECT_EQ(read_file(run.dir() / "myfile.txt"), "an earlier run\n") << c.event.name;
+    CloseHandle(input.read);
+    CloseHandle(input.write);
+  }
+}
+
+// The trace goes to a pipe nobody reads, so the run cannot finish its
+// stop: the first event leaves it waiting, the second ends it with its own
+// status. (After a close, logoff or shutdown the system itself holds any
+// further event until the handler returns, and ends the program after its
+// own time limit.)
+TEST(ConsoleEvents, ASecondEventWhileStoppingEndsTheProgramAtOnce) {
+  struct Case {
+    const Event& first;
+    const Event& second;
+  };
+  for (const Case& c : {Case{events[0], events[2]}, Case{events[1], events[0]},
+                        Case{events[1], events[3]}}) {
+    const auto input = input_pipe(long_flight);
+    const auto trace = testing_support::pipe_for_program(testing_support::ProgramEnd::writes);
+    Started run(DRAGTRACE_PATH, input.read, trace.write);
+    ASSERT_TRUE(run.started());
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(deliver(run.process(), c.first.event)) << GetLastError();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(still_running(run.process())) << c.first.name;
+    ASSERT_TRUE(deliver(run.process(), c.second.event)) << GetLastError();
+    EXPECT_EQ(run.wait(), c.second.status) << c.first.name << ", then " << c.second.name;
+    for (const HANDLE h : {input.read, input.write, trace.read, trace.write}) CloseHandle(h);
+  }
+}
+
+}  // namespace

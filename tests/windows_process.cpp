@@ -1,0 +1,81 @@
+#include "windows_process.h"
+
+namespace testing_support {
+
+HANDLE inheritable_file(const std::filesystem::path& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string windows_path(const std::string& path) {
+  std::string named = path.front() == '/' ? "Z:" + path : path;
+  for (char& c : named) {
+    if (c == '/') c = '\\';
+  }
+  return named;
+}
+
+bool start_program(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& cwd, const StandardHandles& handles,
+                   PROCESS_INFORMATION& process) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = handles.in;
+  startup.hStdOutput = handles.out;
+  startup.hStdError = handles.err;
+  std::string command = "\"";
+  command += windows_path(program);
+  command += '"';
+  for (const std::string& argument : arguments) command += " \"" + argument + "\"";
+  const std::string folder = cwd.string();
+  process = {};
+  return CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        folder.c_str(), &startup, &process) != 0;
+}
+
+Pipe pipe_for_program(ProgramEnd end) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  Pipe pipe;
+  CreatePipe(&pipe.read, &pipe.write, &inherit, 0);
+  // The test's own end must not reach the program: a reader that holds the
+  // write end itself never sees the end of its input.
+  SetHandleInformation(end == ProgramEnd::reads ? pipe.write : pipe.read, HANDLE_FLAG_INHERIT, 0);
+  return pipe;
+}
+
+Outcome run_with_input(const std::string& program, const std::vector<std::string>& arguments,
+                       HANDLE in, const std::filesystem::path& cwd) {
+  ScratchDir capture;
+  const StandardHandles handles{in, inheritable_file(capture / "out", GENERIC_WRITE, CREATE_ALWAYS),
+                                inheritable_file(capture / "err", GENERIC_WRITE, CREATE_ALWAYS)};
+  Outcome outcome;
+  PROCESS_INFORMATION process{};
+  if (start_program(program, arguments, cwd, handles, process)) {
+    // A program that has not ended within a minute is killed: hung.
+    outcome.status = wait_for_exit(process, 60000);
+  }
+  CloseHandle(handles.out);
+  CloseHandle(handles.err);
+  outcome.out = read_file(capture / "out");
+  outcome.err = read_file(capture / "err");
+  return outcome;
+}
+
+int wait_for_exit(PROCESS_INFORMATION& process, DWORD limit_ms) {
+  int status = -2;
+  if (WaitForSingleObject(process.hProcess, limit_ms) == WAIT_TIMEOUT) {
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+  } else {
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    status = static_cast<int>(code);
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return status;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,47 @@
+// Starting a Windows program with standard handles of the test's choosing,
+// and waiting for it: what run_program_windows.cpp and the console tests
+// share.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace testing_support {
+
+// A file the started program inherits as one of its standard handles.
+HANDLE inheritable_file(const std::filesystem::path& path, DWORD access, DWORD disposition);
+
+// "/work/x.exe" as Windows programs under Wine name it: "Z:\work\x.exe".
+std::string windows_path(const std::string& path);
+
+struct StandardHandles {
+  HANDLE in, out, err;
+};
+
+// Starts program with arguments in cwd; false if it could not be started.
+bool start_program(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& cwd, const StandardHandles& handles,
+                   PROCESS_INFORMATION& process);
+
+// The two ends of a pipe; only the one the program is given is inherited.
+struct Pipe {
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+};
+enum class ProgramEnd { reads, writes };
+Pipe pipe_for_program(ProgramEnd end);
+
+// Runs program in cwd with standard input from in, output and error kept.
+Outcome run_with_input(const std::string& program, const std::vector<std::string>& arguments,
+                       HANDLE in, const std::filesystem::path& cwd);
+
+// Waits for the started program and closes its handles; its exit status, or
+// -2 when it had not ended within limit_ms and was killed (hung).
+int wait_for_exit(PROCESS_INFORMATION& process, DWORD limit_ms);
+
+}  // namespace testing_support
