@@ -18,6 +18,8 @@
 namespace {
 
 constexpr const char* program = "dragtrace";
+// The run as always, with no viewer at the end: for batch runs.
+constexpr const char* no_viewer = "--no-viewer";
 
 constexpr const char* help = R"(Usage: dragtrace
 Flies a projectile under gravity and a drag force proportional to the speed
@@ -39,6 +41,7 @@ A flight still aloft after 100000000 steps is stopped there.
 At the end it starts the plotting front end, xmaxima (on Linux only where
 there is a display).
 
+  --no-viewer run as always, but start no viewer (for batch runs)
 )";
 
 using launch::Line;
@@ -135,9 +138,10 @@ Flown fly_and_write(dragtrace::Flight& flight) {
 
 int main(int argc, char** argv) {
   launch::ignore_broken_pipes();
-  if (const auto status = launch::answer_command_line(argc, argv, program, help)) {
+  if (const auto status = launch::answer_command_line(argc, argv, program, help, no_viewer)) {
     return *status;
   }
+  const bool viewer_wanted = argc == 1;  // else the command line is --no-viewer alone
   const auto values = launch::ask_at_console(program, launch::Drag::asked);
   if (!values) return EXIT_FAILURE;
   dragtrace::Flight flight =
@@ -145,6 +149,6 @@ int main(int argc, char** argv) {
   write_report(flight);
 
   const Flown flown = fly_and_write(flight);
-  if (flown.plottable) offer_viewer();
+  if (flown.plottable && viewer_wanted) offer_viewer();
   return flown.status;
 }
