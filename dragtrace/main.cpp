@@ -18,6 +18,8 @@
 namespace {
 
 constexpr const char* program = "dragtrace";
+// The run as always, with no viewer at the end: for batch runs.
+constexpr const char* no_viewer = "--no-viewer";
 
 constexpr const char* help = R"(Usage: dragtrace
 Flies a projectile under gravity and a drag force proportional to the speed
@@ -46,7 +48,9 @@ R"(At the end it starts the plotting front end, xmaxima (on Linux only where
 there is a display).
 )"
 #endif
-"\n";
+R"(
+  --no-viewer run as always, but start no viewer (for batch runs)
+)";
 
 using launch::Line;
 
@@ -139,9 +143,10 @@ int fly_and_write(dragtrace::Flight& flight) {
 
 int main(int argc, char** argv) {
   launch::ignore_broken_pipes();
-  if (const auto status = launch::answer_command_line(argc, argv, program, help)) {
+  if (const auto status = launch::answer_command_line(argc, argv, program, help, no_viewer)) {
     return *status;
   }
+  const bool viewer_wanted = argc == 1;  // else the command line is --no-viewer alone
   const auto values = launch::ask_at_console(program, launch::Drag::asked);
   if (!values) return EXIT_FAILURE;
   dragtrace::Flight flight =
@@ -149,6 +154,6 @@ int main(int argc, char** argv) {
   write_report(flight);
 
   const int status = fly_and_write(flight);
-  if (status == EXIT_SUCCESS) offer_viewer();
+  if (status == EXIT_SUCCESS && viewer_wanted) offer_viewer();
   return status;
 }

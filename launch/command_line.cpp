@@ -53,10 +53,12 @@ bool asks_for_help(const char* argument) {
 }  // namespace
 
 std::optional<int> answer_command_line(int argc, char** argv, const char* program,
-                                       const char* help) {
+                                       const char* help, const char* run_option) {
   if (argc < 2) return std::nullopt;
   const bool asks_help = asks_for_help(argv[1]);
   const bool asks_version = std::strcmp(argv[1], "--version") == 0;
+  const bool asks_run = run_option != nullptr && std::strcmp(argv[1], run_option) == 0;
+  if (argc == 2 && asks_run) return std::nullopt;
   if (argc == 2 && (asks_help || asks_version)) {
     const std::string text = asks_help ? help_text(program, help)
                                        : std::string(program) + " " + DRAGTRACE_VERSION + "\n";
@@ -64,7 +66,7 @@ std::optional<int> answer_command_line(int argc, char** argv, const char* progra
     return tell_channel_failures(program) ? 0 : 1;
   }
   // The first argument that is not the one option alone.
-  const char* unexpected = asks_help || asks_version ? argv[2] : argv[1];
+  const char* unexpected = asks_help || asks_version || asks_run ? argv[2] : argv[1];
   std::string message = "unexpected argument \"";
   message += printable_excerpt(unexpected);
   message += "\"; it asks for its values at the prompts (see --help)";

@@ -1,0 +1,318 @@
+"""Every command that the README, the man pages, the Windows guide and --help
+tell a reader to type works as written.
+
+The commands are taken from the documents themselves: the README's indented
+code blocks, the EXAMPLES of each man page as man shows it at 80 columns,
+the Maxima commands of the Windows guide, and --help. Each runs in a
+scratch folder with the programs on the PATH, a dragtrace whose viewer is a
+stand-in that notes each start. A plotting command must read every record
+of the myfile.txt it finds (its count, first and last points or maxima,
+taken from the file itself); a Maxima command must draw, with xmaxima on a
+virtual display; a batch run must give each launch its own run and start
+no viewer. The build and install commands are run by the package test and
+the test command, not here.
+
+    docs_commands_test.py SOURCE_DIR DRAGTRACE ARCTRACE
+"""
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+source, dragtrace, arctrace = (pathlib.Path(a).resolve() for a in sys.argv[1:4])
+under_ci = os.environ.get("CI") == "true"
+for tool in ("maxima", "xmaxima", "Xvfb", "xwininfo", "gnuplot", "man", "iconv"):
+    if not shutil.which(tool):
+        print(f"{'FAIL' if under_ci else 'SKIP'}: needs {tool}", file=sys.stderr)
+        sys.exit(1 if under_ci else 77)
+python = "/usr/bin/python3"  # Debian's, where python3-numpy puts numpy
+if subprocess.run([python, "-c", "import numpy"], capture_output=True).returncode != 0:
+    print(f"{'FAIL' if under_ci else 'SKIP'}: needs python3-numpy", file=sys.stderr)
+    sys.exit(1 if under_ci else 77)
+
+scratch = pathlib.Path(tempfile.mkdtemp())
+bin_dir = scratch / "bin"
+bin_dir.mkdir()
+(bin_dir / "dragtrace").symlink_to(dragtrace)
+(bin_dir / "arctrace").symlink_to(arctrace)
+environment = {"PATH": f"{bin_dir}:/usr/bin:/bin", "HOME": str(scratch), "LC_ALL": "C.UTF-8",
+               "DISPLAY": ":0"}  # the stand-in viewer needs no server
+failures = []
+drag_launches = ["0 0 10 0.2 45 0.1 1", "0 10 10 0.5 0 0 1", "0 0 12 0.1 30 0.05 2"]
+arc_launch = "0 0 10 0.1 45"
+word = "\u0437\u043d\u0430\u0447\u0435\u043d\u0438\u0435".encode("cp1251")
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print(f"FAIL: {what}", file=sys.stderr)
+
+
+# The documents' commands -------------------------------------------------
+
+def complete_units(lines):
+    """Lines joined into the commands a reader types: a Maxima command ends
+    with ';', a shell command where bash finds it whole."""
+    units, pending = [], []
+    for line in lines:
+        pending.append(line)
+        text = "\n".join(pending)
+        if text.startswith("plot2d("):
+            whole = text.rstrip().endswith(";")
+        else:
+            whole = subprocess.run(["bash", "-n", "-c", text], capture_output=True).returncode == 0 \
+                and not text.rstrip().endswith("|")
+        if whole:
+            units.append(text)
+            pending = []
+    check(not pending, f"a command left unfinished: {pending}")
+    return units
+
+
+def readme_commands():
+    """The README's indented code blocks, outside fenced ones, a command a line."""
+    lines, fenced, previous = [], False, ""
+    for line in (source / "README.md").read_text(encoding="utf-8").splitlines():
+        if line.startswith("```"):
+            fenced = not fenced
+        elif not fenced and re.match(r"    \S|      \S", line) and \
+                (previous.strip() == "" or lines and previous.strip() == lines[-1]):
+            lines.append(line.strip())
+        previous = line
+    return complete_units(lines)
+
+
+def man_examples(page):
+    """The EXAMPLES of a man page as man shows them: the lines indented as
+    code."""
+    shown = subprocess.run(["man", "-l", str(source / "docs" / page)], capture_output=True,
+                           stdin=subprocess.DEVNULL,
+                           text=True, env=dict(environment, MANWIDTH="80"), check=True).stdout
+    examples = shown.split("\nEXAMPLES\n", 1)[1]
+    examples = re.split(r"\n\S", examples, maxsplit=1)[0]
+    return complete_units([line[14:] for line in examples.splitlines()
+                           if line.startswith(" " * 14)])
+
+
+def guide_commands():
+    """The Maxima commands of the Windows guide, each on a line of its own."""
+    text = (source / "docs" / "windows-readme.txt.in").read_text(encoding="utf-8")
+    return [line.strip() for line in text.splitlines() if line.startswith("  plot2d(")]
+
+
+def help_commands():
+    """The options --help lists, and a command it names."""
+    units = []
+    for program in ("dragtrace", "arctrace"):
+        shown = subprocess.run([program, "--help"], capture_output=True, text=True,
+                               env=environment, check=True).stdout
+        units += [f"{program} {option}" for option in re.findall(r"^  (--[\w-]+) ", shown, re.M)]
+        units += re.findall(r"\biconv [^()]*?myfile\.txt", shown)
+    return units
+
+
+# Files and runs ----------------------------------------------------------
+
+def run_program(program, typed, folder):
+    subprocess.run([program, "--no-viewer"] if program == dragtrace else [program],
+                   input=(typed + "\n").encode(), cwd=folder, capture_output=True)
+    return (folder / "myfile.txt").read_bytes()
+
+
+def points(folder):
+    """(x, y) of each record of the file in folder, read apart from the
+    programs: arctrace's x and y are its 3rd and 8th fields."""
+    data = (folder / "myfile.txt").read_bytes()
+    result = []
+    for line in data.decode("cp1251").splitlines():
+        fields = [f.rstrip(";") for f in line.split()]
+        x, y = (fields[2], fields[7]) if line.encode("cp1251").startswith(word) else fields[:2]
+        result.append((float(x), float(y)))
+    return result
+
+
+def folder_with(kind):
+    folder = pathlib.Path(tempfile.mkdtemp(dir=scratch))
+    if kind == "arctrace":
+        run_program(arctrace, arc_launch, folder)
+    else:
+        run_program(dragtrace, drag_launches[0], folder)
+    return folder
+
+
+def close(a, b):
+    return abs(a - b) <= 1e-4 * max(1.0, abs(b))
+
+
+def shell(unit, folder, typed="", **extra):
+    return subprocess.run(["bash", "-c", unit], cwd=folder, input=typed, capture_output=True,
+                          text=True, errors="replace", env=dict(environment, **extra))
+
+
+# What each kind of command must do ----------------------------------------
+
+def gnuplot(unit, folder, where):
+    expected = points(folder)
+    # No display here: the dumb terminal draws the plot as text.
+    ran = shell(unit, folder, GNUTERM="dumb")
+    check(ran.returncode == 0 and "warning" not in ran.stderr.lower(),
+          f"{where}: {unit}: {ran.returncode} {ran.stderr}")
+    if re.search(r"\bstats\b", unit):
+        records = re.search(r"Records:\s+(\d+)", ran.stderr)
+        check(records and int(records.group(1)) == len(expected),
+              f"{where}: {unit}: records read {records and records.group(1)}, "
+              f"file {len(expected)}")
+        top = re.search(r"Maximum:\s+(\S+) \[.*?\]\s+(\S+)", ran.stderr)
+        check(top and close(float(top.group(1)), max(x for x, _ in expected)) and
+              close(float(top.group(2)), max(y for _, y in expected)),
+              f"{where}: {unit}: maxima {top and top.groups()}")
+    else:
+        check(ran.stdout.count("*") > 20, f"{where}: {unit}: no curve drawn:\n{ran.stdout}")
+
+
+def numpy(unit, folder, where):
+    expected = points(folder)
+    ran = shell(unit, folder)
+    shown = ran.stdout.split()
+    check(ran.returncode == 0 and len(shown) == 2 and
+          close(float(shown[0]), max(x for x, _ in expected)) and
+          close(float(shown[1]), max(y for _, y in expected)),
+          f"{where}: {unit}: {ran.stdout} {ran.stderr}")
+
+
+def iconv(unit, folder, where):
+    ran = shell(unit, folder)
+    check(ran.returncode == 0 and "\u0437\u043d\u0430\u0447\u0435\u043d\u0438\u0435 x: "
+          in ran.stdout, f"{where}: {unit}: {ran.stdout} {ran.stderr}")
+
+
+def man(unit, folder, where):
+    ran = shell(unit, source, MANWIDTH="80")
+    check(ran.returncode == 0 and "DRAGTRACE(1)" in ran.stdout, f"{where}: {unit}: {ran.stderr}")
+
+
+def batch(unit, folder, where):
+    """A run of the programs: each launch its own, and no viewer."""
+    both = re.search(r"\bdragtrace\b", unit) and re.search(r"\barctrace\b", unit)
+    launches = [drag_launches[0], arc_launch] if both else drag_launches
+    (folder / "launches.txt").write_text("\n".join(launches) + "\n")
+    (folder / "myfile.txt").unlink(missing_ok=True)
+    # A program alone on the line is typed its values: the launches.
+    ran = shell(unit, folder, typed=(folder / "launches.txt").read_text())
+    check(ran.returncode == 0, f"{where}: {unit}: status {ran.returncode}: {ran.stderr}")
+    alone = pathlib.Path(tempfile.mkdtemp(dir=scratch))
+    if "run-$i.txt" in unit:
+        for i, launch in enumerate(launches, 1):
+            kept = folder / f"run-{i}.txt"
+            check(kept.exists() and kept.read_bytes() == run_program(dragtrace, launch, alone),
+                  f"{where}: {unit}: run-{i}.txt is not the run of {launch}")
+        check(not (folder / f"run-{len(launches) + 1}.txt").exists(), f"{where}: a run too many")
+    elif both:
+        check((folder / "myfile.txt").read_bytes() == run_program(arctrace, arc_launch, alone),
+              f"{where}: {unit}: arctrace did not get its own launch")
+    elif "printf" in unit:
+        typed = re.search(r"printf '(.*?)\\n'", unit).group(1)
+        check((folder / "myfile.txt").read_bytes() ==
+              run_program(arctrace if "arctrace" in unit else dragtrace, typed, alone),
+              f"{where}: {unit}: myfile.txt is not the run of {typed}")
+    elif unit == "dragtrace --no-viewer":
+        check((folder / "myfile.txt").read_bytes() == run_program(dragtrace, launches[0], alone),
+              f"{where}: {unit}: myfile.txt is not the run of {launches[0]}")
+    started_viewers.append((unit, folder))
+
+
+def maxima(unit, folder, where):
+    """Drawn by xmaxima on the virtual display: a plot window appears, and
+    the plot holds every point of the file."""
+    expected = points(folder)
+    command = " ".join(unit.split())
+    key = (command, tuple(expected))
+    if key in drawn:
+        check(drawn[key], f"{where}: {unit}: draws no plot (as above)")
+        return
+    temp = pathlib.Path(tempfile.mkdtemp(dir=scratch))
+    windows_before = plot_windows()
+    # Into a file, not a pipe: the xmaxima that Maxima starts keeps its
+    # output open.
+    said = temp / "maxima-said.txt"
+    with said.open("w") as out:
+        subprocess.run(["maxima", "--very-quiet", f'--batch-string=maxima_tempdir: "{temp}"$ {unit}'],
+                       cwd=folder, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                       timeout=120, env=dict(environment, DISPLAY=display))
+    deadline = time.monotonic() + 30
+    while plot_windows() == windows_before and time.monotonic() < deadline:
+        time.sleep(0.2)
+    plots = list(temp.glob("maxout*.xmaxima"))
+    ok = plot_windows() > windows_before and len(plots) == 1
+    columns = ok and re.search(r"\{xversusy\s*\{([^}]*)\}\s*\{([^}]*)\}", plots[0].read_text())
+    if columns:
+        xs, ys = ([float(v) for v in c.split()] for c in columns.groups())
+        ok = len(xs) == len(expected) and all(
+            close(xs[i], expected[i][0]) and close(ys[i], expected[i][1]) for i in (0, -1))
+    drawn[key] = ok
+    check(ok, f"{where}: {unit}: no plot of the file drawn by xmaxima:\n{said.read_text()}")
+
+
+def plot_windows():
+    tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"],
+                          capture_output=True, text=True).stdout
+    return tree.count('"plot2d": ("plot2d"')
+
+
+def kind_of(unit):
+    first = unit.split()[0]
+    if unit.startswith("plot2d("):
+        return maxima
+    return {"gnuplot": gnuplot, "python3": numpy, "iconv": iconv, "man": man}.get(
+        first, batch if re.search(r"\b(drag|arc)trace\b", unit) else None)
+
+
+built_elsewhere = ("cmake", "cd", "apt", "tools/test-all.sh")
+started_viewers = []
+drawn = {}
+read_fd, write_fd = os.pipe()
+xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-screen", "0",
+                         "1024x768x24"], pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+os.close(write_fd)
+display = ":" + os.read(read_fd, 16).decode().strip()
+try:
+    documents = {"README.md": readme_commands(), "dragtrace.1": man_examples("dragtrace.1"),
+                 "arctrace.1": man_examples("arctrace.1"),
+                 "windows-readme.txt.in": guide_commands(), "--help": help_commands()}
+    # What each document shows, so that a command lost in the taking fails.
+    shows = {"README.md": {maxima: 2, gnuplot: 4, numpy: 2, batch: 2, man: 1},
+             "dragtrace.1": {batch: 2, gnuplot: 2, maxima: 1},
+             "arctrace.1": {batch: 1, iconv: 1, gnuplot: 2, maxima: 1},
+             "windows-readme.txt.in": {maxima: 2}, "--help": {batch: 5, iconv: 1}}
+    for where, units in documents.items():
+        units = [u for u in units if not u.startswith(built_elsewhere)]
+        counts = {}
+        for unit in units:
+            kind = kind_of(unit)
+            check(kind is not None, f"{where}: no way to run {unit!r}")
+            counts[kind] = counts.get(kind, 0) + 1
+        check(counts == shows[where], f"{where}: the commands taken: {units}")
+        # A man page's examples follow one another in one folder.
+        page = where.endswith(".1") and pathlib.Path(tempfile.mkdtemp(dir=scratch))
+        if page:
+            run_program(arctrace if where == "arctrace.1" else dragtrace,
+                        arc_launch if where == "arctrace.1" else drag_launches[0], page)
+        for unit in units:
+            if kind_of(unit):
+                arc = re.search(r"3:8|r\[11\]|cp1251", unit, re.I) or "arctrace" in unit.split()[0]
+                kind_of(unit)(unit, page or folder_with("arctrace" if arc else "dragtrace"),
+                              where)
+    time.sleep(1)  # the stand-in notes its start at once
+    for unit, folder in started_viewers:
+        check(not (folder / "viewer-starts.txt").exists(), f"{unit}: started a viewer")
+finally:
+    xvfb.terminate()  # and with it every xmaxima window
+    xvfb.wait()
+    shutil.rmtree(scratch, ignore_errors=True)
+print(f"{len(failures)} failures" if failures else "docs commands: fine")
+sys.exit(1 if failures else 0)
