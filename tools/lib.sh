@@ -17,13 +17,19 @@ counts() {
   printf '%s\n' "$*" >"$logs/$stage_name.counts"
 }
 
-# quietly COMMAND...: runs it with its output in the stage's log; where it
-# fails, shows the command, its status and the log's last lines.
-quietly() {
+# logged COMMAND...: runs it with its output in the stage's log; where it
+# fails, shows the command, its status and the log's last lines, and
+# returns its status.
+logged() {
   local status=0
   "$@" >>"$log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || show_failure "$status" "$*"
   return "$status"
+}
+
+# quietly COMMAND...: the same, and a failure ends the stage.
+quietly() {
+  logged "$@" || exit
 }
 
 # show_failure STATUS WHAT: says what failed, and shows the log's last lines.
@@ -45,46 +51,69 @@ configure_and_build() {
   quietly cmake --build --preset "$1"
 }
 
-# run_tests PRESET: CTest with the preset; counts the tests and names each
-# skipped one with the reason its output gives.
+# run_tests PRESET: CTest with the preset; counts the tests, names each
+# skipped one with the reason its output gives, and each failed one with
+# its output's last lines. A failure ends the stage.
 run_tests() {
-  local first_line status=0 summary total failed skipped
+  local first_line status=0 summary total failed skipped dir
+  dir=$(build_dir "$1")
   first_line=$(($(wc -l <"$log") + 1))
-  quietly ctest --preset "$1" || status=$?
+  ctest --preset "$1" >>"$log" 2>&1 || status=$?
   summary=$(tail -n "+$first_line" "$log")
   total=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' <<<"$summary" | tail -n 1)
-  failed=$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' <<<"$summary" | tail -n 1)
-  skipped=$(skipped_tests <<<"$summary")
-  if [ -n "$total" ]; then
-    local skipped_count=0
-    [ -z "$skipped" ] || skipped_count=$(wc -l <<<"$skipped")
-    counts "$total tests: $((total - failed - skipped_count)) passed, $failed failed," \
-      "$skipped_count skipped"
-    [ -z "$skipped" ] || name_skipped "$(build_dir "$1")" "$skipped"
+  if [ -z "$total" ]; then
+    [ "$status" -eq 0 ] || { show_failure "$status" "ctest --preset $1"; exit "$status"; }
+    return 0
   fi
-  return "$status"
+  failed=$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' <<<"$summary" | tail -n 1)
+  skipped=$(listed_tests 'Skipped\|Disabled' <<<"$summary")
+  local skipped_count=0
+  [ -z "$skipped" ] || skipped_count=$(wc -l <<<"$skipped")
+  counts "$total tests: $((total - failed - skipped_count)) passed, $failed failed," \
+    "$skipped_count skipped"
+  [ -z "$skipped" ] || name_skipped "$dir" "$skipped"
+  [ "$status" -eq 0 ] || { show_failed_tests "$dir" "$(listed_tests '[^)]*' <<<"$summary" |
+                                                     grep -vxF "$skipped")"; exit "$status"; }
 }
 
-# The names CTest lists as not run, one a line.
-skipped_tests() {
-  sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (\(Skipped\|Disabled\))$/\1/p'
+# listed_tests KINDS: the names CTest's summary lists with one of KINDS
+# (a sed pattern: "Failed", "Skipped\|Disabled"), one a line.
+listed_tests() {
+  sed -n "s/^[[:space:]]*[0-9]* - \(.*\) (\($1\))\$/\1/p"
 }
 
-# name_skipped BUILD_DIR NAMES: each skipped test and why, from its output
-# in CTest's log: GoogleTest's "Skipped" message, or a script's "SKIP: ".
+# test_output BUILD_DIR NAME: a test's output, from CTest's log.
+test_output() {
+  awk -v test="$2" '
+    /^[0-9]+\/[0-9]+ Testing: / { this = (substr($0, index($0, "Testing: ") + 9) == test); next }
+    this && /^<end of output>$/ { this = 0 }
+    this && output { print }
+    this && /^Output:$/ { getline; output = 1 }
+  ' "$1/Testing/Temporary/LastTest.log"
+}
+
+# name_skipped BUILD_DIR NAMES: each skipped test and why, from its output:
+# GoogleTest's "Skipped" message, or a script's "SKIP: ".
 name_skipped() {
-  local name reasons
-  reasons=$(awk '
-    /^[0-9]+\/[0-9]+ Testing: / { test = substr($0, index($0, "Testing: ") + 9); next }
-    after_skipped { print test "\t" $0; after_skipped = 0 }
-    /: Skipped$/ { after_skipped = 1 }
-    /^SKIP: / { print test "\t" substr($0, 7) }
-  ' "$1/Testing/Temporary/LastTest.log")
+  local name reason
   while IFS= read -r name; do
-    local reason
-    reason=$(awk -F '\t' -v test="$name" '$1 == test { print $2; exit }' <<<"$reasons")
+    reason=$(test_output "$1" "$name" | awk '
+      after_skipped { print; exit }
+      /: Skipped$/ { after_skipped = 1 }
+      /^SKIP: / { print substr($0, 7); exit }')
     say "skipped: $name: ${reason:-its output gives no reason}"
   done <<<"$2"
+}
+
+# show_failed_tests BUILD_DIR NAMES: each failed test with its output's
+# last lines; all of it is in the stage's log.
+show_failed_tests() {
+  local name
+  while IFS= read -r name; do
+    say "FAILED: $name; the last 15 lines of its output:"
+    test_output "$1" "$name" | tail -n 15 | sed 's/^/   | /'
+  done <<<"$2"
+  say "(every test's output: $1/Testing/Temporary/LastTest.log)"
 }
 
 # As 1m05s or 42s.

@@ -20,7 +20,7 @@ test_zip() {
     say "the ZIP: skipped: $(grep '^SKIP: ' "$log" | tail -n 1 | cut -c 7-)"
   elif [ "$status" -ne 0 ]; then
     show_failure "$status" "tests/windows_zip_test.sh build-windows"
-    return "$status"
+    exit "$status"
   else
     say "the ZIP: ${said#windows zip: }"
   fi
