@@ -17,19 +17,15 @@ counts() {
   printf '%s\n' "$*" >"$logs/$stage_name.counts"
 }
 
-# logged COMMAND...: runs it with its output in the stage's log; where it
-# fails, shows the command, its status and the log's last lines, and
-# returns its status.
-logged() {
+# quietly COMMAND...: runs it with its output in the stage's log; where it
+# fails, shows the command, its status and the log's last lines, and ends
+# the stage.
+quietly() {
   local status=0
   "$@" >>"$log" 2>&1 || status=$?
-  [ "$status" -eq 0 ] || show_failure "$status" "$*"
-  return "$status"
-}
-
-# quietly COMMAND...: the same, and a failure ends the stage.
-quietly() {
-  logged "$@" || exit
+  [ "$status" -eq 0 ] && return
+  show_failure "$status" "$*"
+  exit "$status"
 }
 
 # show_failure STATUS WHAT: says what failed, and shows the log's last lines.

@@ -40,18 +40,21 @@ print_table() {
   printf '%-14s %-7s %7s  %s\n' stage result time counts
   local name result time stage_counts
   while IFS=$'\t' read -r name result time stage_counts; do
-    printf '%-14s %-7s %7s  %s\n' "$name" "$result" "$time" "$stage_counts"
+    printf '%-14s %-7s %7s  %s\n' "$name" "$result" "$time" "$stage_counts" | sed 's/ *$//'
   done <"$DRAGTRACE_STAGE_TABLE"
 }
 
-# checked NAME COMMAND...: runs a stage; a failure is remembered, even
-# one that left no row in the table.
+# checked NAME COMMAND...: runs a stage; a failure is remembered, and
+# given a row where the stage ended before it wrote its own.
 failures=()
 checked() {
   local name=$1
   shift
   catching "$@"
-  [ "$caught" -eq 0 ] || failures+=("$name")
+  [ "$caught" -eq 0 ] && return
+  failures+=("$name")
+  grep -q "^$name"$'\t' "$DRAGTRACE_STAGE_TABLE" ||
+    printf '%s\tFAILED\t-\tstatus %s, before its end\n' "$name" "$caught" >>"$DRAGTRACE_STAGE_TABLE"
 }
 
 # finish: the table, and the command's result.
