@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need and this machine
-# lacks. As root it uses apt-get; otherwise it names what to install.
+# lacks. As root it uses apt-get (its output in build/logs/dependencies.log);
+# otherwise it names what to install.
 set -euo pipefail
+cd "$(dirname "$0")/.."
+. tools/lib.sh
 
 packages=(
   g++ cmake make libgtest-dev  # build and unit tests
@@ -16,20 +19,29 @@ packages=(
   lintian dpkg-dev file unzip          # the Debian package and the Windows ZIP
 )
 
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$package")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+install_missing() {
+  local missing=() package
+  for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    counts "all ${#packages[@]} packages are installed"
+    return 0
+  fi
+  counts "${#missing[@]} of ${#packages[@]} packages missing"
+  if [ "$(id -u)" -ne 0 ]; then
+    say "missing packages: ${missing[*]}"
+    say "as root: apt-get install ${missing[*]}"
+    return 1
+  fi
+  say "installing with apt-get: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  # wine32 is a 32-bit package: the machine must take i386 packages.
+  dpkg --print-foreign-architectures | grep -qx i386 || quietly dpkg --add-architecture i386
+  quietly apt-get update
+  quietly apt-get install -y --no-install-recommends "${missing[@]}"
+  counts "${#missing[@]} packages installed, ${#packages[@]} in all"
+}
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "install-test-deps: missing packages: ${missing[*]}" >&2
-  echo "install-test-deps: as root: apt-get install ${missing[*]}" >&2
-  exit 1
-fi
-export DEBIAN_FRONTEND=noninteractive
-# wine32 is a 32-bit package: the machine must take i386 packages.
-dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-apt-get update
-apt-get install -y --no-install-recommends "${missing[@]}"
+stage dependencies "The packages the tests need (tools/install-test-deps.sh)" install_missing

@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # clang-tidy (the checks in .clang-tidy) and cppcheck over the programs'
-# sources; any finding fails. Needs the default build's compile commands.
+# sources; any finding fails. clang-tidy reads the default build's compile
+# commands. Their output is in build/logs/static-checks.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/lib.sh
 sources=(launch/*.cpp dragtrace/flight.cpp dragtrace/main.cpp dragtrace/viewer_posix.cpp
          arctrace/*.cpp)
-[ -f build/compile_commands.json ] || cmake --preset default >/dev/null
-clang-tidy -p build --quiet "${sources[@]}"
-cppcheck --enable=warning,performance,portability --std=c++20 --error-exitcode=1 \
-  --inline-suppr --quiet -I launch -I dragtrace -I arctrace "${sources[@]}"
+
+static_checks() {
+  quietly cmake --preset default
+  # Its count of the warnings it suppressed (system headers) goes to the
+  # log with the rest: a finding is an error and fails the check.
+  quietly clang-tidy -p build --quiet "${sources[@]}"
+  say "clang-tidy (the checks in .clang-tidy): ${#sources[@]} files, no finding"
+  quietly cppcheck --enable=warning,performance,portability --std=c++20 --error-exitcode=1 \
+    --inline-suppr --quiet -I launch -I dragtrace -I arctrace "${sources[@]}"
+  say "cppcheck (warning, performance, portability): ${#sources[@]} files, no finding"
+  counts "clang-tidy and cppcheck, ${#sources[@]} files each, no finding"
+}
+
+stage static-checks "Static checks: clang-tidy and cppcheck (tools/static-checks.sh)" static_checks

@@ -1,36 +1,56 @@
 #!/usr/bin/env bash
 # The Windows programs: always builds the 32-bit ones (the product) and
 # tests their ZIP, then tries whether this machine can run a 32-bit Windows
-# program under Wine. Where it can, their tests run. Where it cannot (the kernel refuses i386
-# programs), or DRAGTRACE_WINDOWS_TESTS=64 asks for it, the same tests run
-# on the 64-bit build under wine64 instead, and this says so.
+# program under Wine. Where it can, their tests run. Where it cannot (the
+# kernel refuses i386 programs), or DRAGTRACE_WINDOWS_TESTS=64 asks for it,
+# the same tests run on the 64-bit build under wine64 instead, and this
+# says so in one line. The tools' output is in build/logs/windows.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/lib.sh
 
-cmake --preset windows
-cmake --build --preset windows
+# The ZIP is made of the 32-bit build wherever it runs; its test says in
+# its last line whether it could run the programs it unpacked, and skips
+# (77) where a tool it needs is missing.
+test_zip() {
+  local status=0 said
+  said=$(tests/windows_zip_test.sh build-windows 2>>"$log") || status=$?
+  printf '%s\n' "$said" >>"$log"
+  if [ "$status" -eq 77 ]; then
+    say "the ZIP: skipped: $(grep '^SKIP: ' "$log" | tail -n 1 | cut -c 7-)"
+  elif [ "$status" -ne 0 ]; then
+    show_failure "$status" "tests/windows_zip_test.sh build-windows"
+    exit "$status"
+  else
+    say "the ZIP: ${said#windows zip: }"
+  fi
+}
 
-# The preset's own Wine prefix, as the tests use it.
-probe=build-windows/tests/quiet_viewer.exe
-export WINEPREFIX=$PWD/build-windows/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-# The ZIP is made of the 32-bit build wherever it runs; the test itself
-# says whether it could run the programs it unpacked (77: it was skipped,
-# and says so).
-tests/windows_zip_test.sh build-windows || [ $? -eq 77 ]
-why=""
-if [ "${DRAGTRACE_WINDOWS_TESTS:-}" = 64 ]; then
-  why="DRAGTRACE_WINDOWS_TESTS=64 asks for the 64-bit tests"
-elif ! output=$(wine "$probe" 2>&1); then
-  why="a 32-bit program did not start under Wine: $(tail -n 1 <<<"$output")"
-fi
+# Why the 32-bit tests cannot run here; nothing where they can.
+why_not_32_bit() {
+  local output
+  if [ "${DRAGTRACE_WINDOWS_TESTS:-}" = 64 ]; then
+    echo "DRAGTRACE_WINDOWS_TESTS=64 asks for the 64-bit tests"
+  elif ! output=$(WINEPREFIX=$PWD/build-windows/wine-prefix WINEDEBUG=-all \
+                  WINEDLLOVERRIDES=mscoree,mshtml= wine build-windows/tests/quiet_viewer.exe 2>&1); then
+    echo "a 32-bit program did not start under Wine: $(tail -n 1 <<<"$output")"
+  fi
+}
 
-if [ -z "$why" ]; then
-  echo "windows-tests: this machine runs 32-bit Windows programs; testing them"
-  ctest --preset windows
-else
-  echo "windows-tests: the 32-bit programs are built but not tested here ($why);" \
-    "running the 64-bit Windows tests under wine64 instead"
-  cmake --workflow --preset windows64
-  echo "windows-tests: the 32-bit tests could not run on this machine ($why);" \
-    "the 64-bit Windows tests ran instead and passed"
-fi
+windows_tests() {
+  configure_and_build windows
+  test_zip
+  local why
+  why=$(why_not_32_bit)
+  if [ -z "$why" ]; then
+    say "this machine runs 32-bit Windows programs: their tests run under Wine"
+    run_tests windows
+  else
+    say "the 32-bit programs are built, not tested ($why): the same tests run on the 64-bit build under wine64"
+    configure_and_build windows64
+    run_tests windows64
+  fi
+}
+
+stage windows "The Windows programs, their ZIP and their tests under Wine (tools/windows-tests.sh)" \
+  windows_tests

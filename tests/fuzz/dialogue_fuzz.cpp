@@ -12,6 +12,10 @@
 
 namespace {
 
+// Where the derived velocity is stored, so that it must be computed; a
+// volatile that no code reads is still written.
+volatile double velocity_sink;
+
 bool printable(const std::string& text) {
   for (char c : text) {
     if (c < 0x20 || c > 0x7e) return false;
@@ -33,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The velocity may be anything, even not a number (an angle of 1e308
     // degrees has no cosine): only that it is computed matters here.
     const launch::Velocity velocity = launch::derive_velocity(v.alf, v.v0);
-    static volatile double sink;
-    sink = velocity.Vx + velocity.Vy;
+    velocity_sink = velocity.Vx + velocity.Vy;
   } else if (answer.problem.empty() || answer.problem.size() > 300 ||
              !printable(answer.problem)) {
     std::abort();
