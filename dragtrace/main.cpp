@@ -116,13 +116,18 @@ void offer_viewer() {
 constexpr launch::RunWords words = {"step", "the time step is too small to move the projectile",
                                     "check the time step, the mass and the drag"};
 
+struct Flown {
+  int status;
+  bool plottable;
+};
+
 // The flight with its trace and its file; the whole trace has been written
 // out when this returns, before the viewer's window can appear.
-int fly_and_write(dragtrace::Flight& flight) {
+Flown fly_and_write(dragtrace::Flight& flight) {
   launch::catch_interruptions();
   launch::Trace trace;
   launch::TrajectoryFile file;
-  if (!file.open()) return launch::not_opened_status(program, words);
+  if (!file.open()) return {launch::not_opened_status(program, words), false};
   trace.write([&](Line& line) {
     line.text("Ri ").general(flight.xmi).text(" ").general(flight.ymi).text("\n");
   });
@@ -131,12 +136,7 @@ int fly_and_write(dragtrace::Flight& flight) {
       dragtrace::fly(flight, channels, {launch::interruption, launch::step_limit});
   file.close();
   const int status = launch::closing_status(program, end, words, file);
-  // A stop that came while the closing was being told still keeps the
-  // viewer away; nothing was told yet of a run that ends with status 0.
-  if (status == EXIT_SUCCESS && launch::interruption != 0) {
-    return launch::closing_status(program, end, words, file);
-  }
-  return status;
+  return {status, launch::plottable(end, file)};
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
       dragtrace::start_flight(*values, launch::derive_velocity(values->alf, values->v0));
   write_report(flight);
 
-  const int status = fly_and_write(flight);
-  if (status == EXIT_SUCCESS && viewer_wanted) offer_viewer();
-  return status;
+  const Flown flown = fly_and_write(flight);
+  if (flown.plottable && viewer_wanted) offer_viewer();
+  return flown.status;
 }

@@ -22,6 +22,11 @@ bool stop_asked(const RunEnd& end) { return end.how == Ending::interrupted || in
 
 }  // namespace
 
+bool plottable(const RunEnd& end, const TrajectoryFile& file) {
+  return end.how == Ending::landed && end.first_not_finite == 0 && !file.failed() &&
+         interruption == 0;
+}
+
 int closing_status(const char* program, const RunEnd& end, const RunWords& words,
                    const TrajectoryFile& file) {
   // The trace's last lines first: a stop may come while they wait for
@@ -48,8 +53,7 @@ int closing_status(const char* program, const RunEnd& end, const RunWords& words
   // A stop that came while the messages were told.
   if (!stopped && stop_asked(end)) tell(program, stop_message);
   if (stop_asked(end)) return interrupted_status();
-  const bool plottable = end.how == Ending::landed && end.first_not_finite == 0;
-  return plottable && channels_whole ? EXIT_SUCCESS : EXIT_FAILURE;
+  return plottable(end, file) && channels_whole ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 int not_opened_status(const char* program, const RunWords& words) {

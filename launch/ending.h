@@ -42,6 +42,10 @@ struct RunWords {
   const char* check;            // what to check when a record is not finite
 };
 
+// A run whose file is complete and plottable, and no stop asked for: the
+// viewer may show it.
+bool plottable(const RunEnd& end, const TrajectoryFile& file);
+
 // Says on standard error how the run ended unless it landed with finite
 // records, then which channel failed; gives the exit status: 128 + the
 // signal after an interruption, otherwise 0 if nothing went wrong and 1 if

@@ -111,7 +111,7 @@ def help_commands():
     for program in ("dragtrace", "arctrace"):
         shown = subprocess.run([program, "--help"], capture_output=True, text=True,
                                env=environment, check=True).stdout
-        units += [f"{program} {option}" for option in re.findall(r"^  (--[\w-]+) ", shown, re.M)]
+        units += [f"{program} {option}" for option in re.findall(r"^  (?:-\w, )?(--[\w-]+) ", shown, re.M)]
         units += re.findall(r"\biconv [^()]*?myfile\.txt", shown)
     return units
 

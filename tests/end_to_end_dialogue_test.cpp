@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "end_to_end.h"
@@ -298,6 +299,8 @@ std::string at_the_terminal(const std::string& program,
     while (answered < answers.size() && screen.size() >= answers[answered].first.size() &&
            screen.compare(screen.size() - answers[answered].first.size(),
                           std::string::npos, answers[answered].first) == 0) {
+      // A person reads the prompt before typing.
+      std::this_thread::sleep_for(50ms);
       const std::string& typed = answers[answered++].second;
       if (write(terminal, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) break;
     }
