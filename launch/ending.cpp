@@ -8,14 +8,6 @@
 
 namespace launch {
 
-std::optional<Ending> stop_after(std::uint64_t passes, bool records_lost,
-                                 const RunLimits& limits) {
-  if (limits.interruption != 0) return Ending::interrupted;
-  if (records_lost) return Ending::file_failed;
-  if (passes >= limits.passes) return Ending::limit_reached;
-  return std::nullopt;
-}
-
 bool plottable(const RunEnd& end, bool file_written) {
   return end.how == Ending::landed && end.first_not_finite == 0 && file_written;
 }
