@@ -243,7 +243,7 @@ void put_word(char* out, std::uint64_t word) {
 // The digits of n < 10^8 without its leading zeros ("0" for zero).
 char* put_up_to_eight(char* out, std::uint32_t n) {
   const std::uint64_t digits = eight_digits(n);
-  const int leading_zeros = std::min(std::countr_zero(digits) / 8, 7);
+  const int leading_zeros = static_cast<int>(std::min(static_cast<unsigned>(std::countr_zero(digits)) / 8, 7u));
   put_word(out, (digits + zero_digits) >> (8 * leading_zeros));
   return out + 8 - leading_zeros;
 }
@@ -394,7 +394,7 @@ std::uint64_t exponent_text(int exponent) {
 // "%g" drops the trailing zeros of the six digits, and the point with them.
 char* put_general(char* out, const SixDigits& six) {
   const std::uint64_t digits = eight_digits(six.digits * 100);  // and two zeros
-  const int kept = 8 - std::countl_zero(digits) / 8;
+  const int kept = 8 - static_cast<int>(static_cast<unsigned>(std::countl_zero(digits | 1)) / 8);
   const std::uint64_t text = digits + zero_digits;
   const int x = six.exponent;
   if (x >= 0 && x <= 5) {  // ddd.ddd: x + 1 digits before the point
@@ -424,19 +424,33 @@ char* widen_exponent(char* begin, char* end) {
   return end + missing;
 }
 
+// The cases off the fast paths, out of line so that the fast paths need no
+// registers saved.
+[[gnu::noinline]] char* write_general_special(char* out, double value) {
+  if (value == 0) return put_text(out, std::signbit(value) ? "-0" : "0");
+  return write_non_finite(out, value);
+}
+
+[[gnu::noinline]] char* write_general_exactly(char* out, double value) {
+  const auto result = std::to_chars(out, out + number_text_max, value,
+                                    std::chars_format::general, 6);
+  return widen_exponent(out, result.ptr);
+}
+
+[[gnu::noinline]] char* write_fixed_large(char* out, double value) {
+  if (!std::isfinite(value)) return write_non_finite(out, value);
+  return std::to_chars(out, out + number_text_max, value, std::chars_format::fixed, 6).ptr;
+}
+
 }  // namespace
 
 char* write_general(char* out, double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const std::uint64_t magnitude_bits = bits & ~sign_bit;
-  if (magnitude_bits >= infinity_bits) return write_non_finite(out, value);
-  if (magnitude_bits == 0) return put_text(out, bits != 0 ? "-0" : "0");
+  // Zero wraps around to the top: one comparison for zero, inf and nan.
+  if (magnitude_bits - 1 >= infinity_bits - 1) return write_general_special(out, value);
   const SixDigits six = six_digits(magnitude_bits);
-  if (six.digits == 0) {  // a hair from a tie: the exact digits
-    const auto result = std::to_chars(out, out + number_text_max, value,
-                                      std::chars_format::general, 6);
-    return widen_exponent(out, result.ptr);
-  }
+  if (six.digits == 0) return write_general_exactly(out, value);  // a hair from a tie
   *out = '-';
   return put_general(out + (bits >> 63), six);
 }
@@ -444,10 +458,7 @@ char* write_general(char* out, double value) {
 char* write_fixed(char* out, double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const std::uint64_t magnitude_bits = bits & ~sign_bit;
-  if (magnitude_bits >= fixed_fast_limit_bits) {
-    if (magnitude_bits >= infinity_bits) return write_non_finite(out, value);
-    return std::to_chars(out, out + number_text_max, value, std::chars_format::fixed, 6).ptr;
-  }
+  if (magnitude_bits >= fixed_fast_limit_bits) return write_fixed_large(out, value);
   *out = '-';
   return write_fixed_fast(out + (bits >> 63), magnitude_bits);
 }
