@@ -353,13 +353,18 @@ SixDigits six_digits(std::uint64_t magnitude_bits) {
   const int guess = decimal_exponent_guess(n.e);  // k or k - 1
   const int k = guess + (magnitude_bits >= tables.threshold[guess - lowest_guess] ? 1 : 0);
   const int p = 5 - k;
-  // magnitude * 10^p in [10^5, 10^6), in units of 2^-bits: since the power
-  // and the product are cut down, the exact value is hi to hi + 2 of them.
-  const std::uint64_t hi = multiply(n.m, tables.power[p - lowest_power]).hi;
-  const int bits = -1 - n.e - binary_exponent(p);  // 43 to 47
+  // magnitude * 10^p, in [10^5, 10^6), in units of 2^-43: m * power is
+  // that times 2^(107 + shift) with a shift of 0 to 4 (the product of m
+  // with its top bit set and a power with its top bit set lies in [2^126,
+  // 2^128)), and the low bits of m that the shift drops are zeros. Since
+  // the power and the product are cut down, the exact value is hi to
+  // hi + 2 units.
+  const int shift = -44 - n.e - binary_exponent(p);
+  const std::uint64_t hi = multiply(n.m >> shift, tables.power[p - lowest_power]).hi;
+  constexpr int bits = 43;
   const std::uint64_t whole = hi >> bits;
   const std::uint64_t below = hi & ((std::uint64_t{1} << bits) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (bits - 1);
+  constexpr std::uint64_t half = std::uint64_t{1} << (bits - 1);
   std::uint64_t digits = whole + (below > half ? 1 : 0);
   if (below - (half - 1) < 2) {  // within the error of one half
     if (!is_tie(n, p)) return {0, 0};
