@@ -6,26 +6,34 @@
 //   output_floor TRACE RECORDS
 // TRACE and RECORDS are the standard error and the myfile.txt of a run.
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace {
 
 constexpr std::size_t block_size = 1 << 16;
 
-std::optional<std::string> read_whole(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// The whole file, mapped and read in at once (MAP_POPULATE): in memory
+// before the writing starts, with no second copy beside the page cache.
+std::optional<std::string_view> read_whole(const char* path) {
+  const int fd = open(path, O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return std::nullopt;
+  const auto size = static_cast<std::size_t>(status.st_size);
+  if (size == 0) return std::string_view();
+  void* bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  close(fd);
+  if (bytes == MAP_FAILED) return std::nullopt;
+  return std::string_view(static_cast<const char*>(bytes), size);
 }
 
 bool write_all(int fd, std::string_view bytes) {
