@@ -216,17 +216,28 @@ constexpr std::array<std::uint64_t, 28> powers_of_five = [] {
 
 constexpr std::uint64_t zero_digits = 0x3030303030303030;  // '0' in every byte
 
-// The eight decimal digits of n < 10^8 as the values 0 to 9, one a byte,
-// the first in the lowest byte: the order they are stored in. Each step
-// divides several lanes at once by a multiply and a shift that are exact
-// on their range (n < 10^4 by 100, n < 10^2 by 10). Inlined wherever it
-// is used: a call would cost a quarter of its time.
+// Digits are the values 0 to 9, one a byte, the first in the lowest byte:
+// the order they are stored in. Each step divides several lanes at once by
+// a multiply and a shift that are exact on their range (n < 10^4 by 100,
+// n < 10^2 by 10). Inlined wherever used: a call would cost a quarter of
+// their time.
+
+// The two digits of each 16-bit lane (below 100) of pairs.
+[[gnu::always_inline]] inline std::uint64_t digits_of_pairs(std::uint64_t pairs) {
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
+  return tens | ((pairs - tens * 10) << 8);
+}
+
+// The four digits of n < 10^4.
+[[gnu::always_inline]] inline std::uint64_t four_digits(std::uint32_t n) {
+  return digits_of_pairs((n / 100) | (std::uint64_t{n % 100} << 16));
+}
+
+// The eight digits of n < 10^8.
 [[gnu::always_inline]] inline std::uint64_t eight_digits(std::uint32_t n) {
   const std::uint64_t fours = (n / 10000) | (std::uint64_t{n % 10000} << 32);
   const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007F;
-  const std::uint64_t twos = hundreds | ((fours - hundreds * 100) << 16);
-  const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000F;
-  return tens | ((twos - tens * 10) << 8);
+  return digits_of_pairs(hundreds | ((fours - hundreds * 100) << 16));
 }
 
 // Stores the eight bytes of word, the lowest first, whatever the byte order
@@ -240,19 +251,21 @@ void put_word(char* out, std::uint64_t word) {
   }
 }
 
-// The digits of n < 10^8 without its leading zeros ("0" for zero).
-char* put_up_to_eight(char* out, std::uint32_t n) {
-  const std::uint64_t digits = eight_digits(n);
-  const int leading_zeros = static_cast<int>(std::min(static_cast<unsigned>(std::countr_zero(digits)) / 8, 7u));
+// The count digits of a digits word without their leading zeros ("0" for
+// zero).
+char* put_significant(char* out, std::uint64_t digits, unsigned count) {
+  const unsigned leading_zeros = std::min(static_cast<unsigned>(std::countr_zero(digits)) / 8, count - 1);
   put_word(out, (digits + zero_digits) >> (8 * leading_zeros));
-  return out + 8 - leading_zeros;
+  return out + count - leading_zeros;
 }
 
-// The digits of n < 10^16 without its leading zeros.
+// The digits of n < 10^16 without its leading zeros; a run's values mostly
+// have four at most.
 char* put_integer(char* out, std::uint64_t n) {
   constexpr std::uint32_t ten_to_8 = 100000000;
-  if (n < ten_to_8) return put_up_to_eight(out, static_cast<std::uint32_t>(n));
-  out = put_up_to_eight(out, static_cast<std::uint32_t>(n / ten_to_8));
+  if (n < 10000) return put_significant(out, four_digits(static_cast<std::uint32_t>(n)), 4);
+  if (n < ten_to_8) return put_significant(out, eight_digits(static_cast<std::uint32_t>(n)), 8);
+  out = put_significant(out, eight_digits(static_cast<std::uint32_t>(n / ten_to_8)), 8);
   put_word(out, eight_digits(static_cast<std::uint32_t>(n % ten_to_8)) + zero_digits);
   return out + 8;
 }
