@@ -127,5 +127,8 @@ echo "peak memory: dragtrace ${small} KiB at 3e5 steps, ${large} KiB at 1.2e7 st
   "(growth $((large - small)) KiB); arctrace ${arc} KiB"
 echo "targets: at most 5120 KiB, growth at most 512 KiB"
 
+# The formatters in turns (repetitions interleaved at random), medians.
 echo
-"$build/bench/format_bench" --benchmark_min_time="${BENCH_MIN_TIME:-0.5}"
+"$build/bench/format_bench" --benchmark_min_time="${BENCH_MIN_TIME:-0.5}" \
+  --benchmark_repetitions="$rounds" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true | grep -v -e _mean -e _stddev -e _cv
