@@ -69,11 +69,10 @@ struct Wide {
 
   constexpr int bit_length() const {
     for (int i = static_cast<int>(limbs.size()) - 1; i >= 0; --i) {
-      if (limbs[i] != 0) return 32 * i + std::bit_width(limbs[i]);
+      if (limbs[i] != 0) return 32 * i + static_cast<int>(std::bit_width(limbs[i]));
     }
     return 0;
   }
-  constexpr bool bit(int i) const { return i >= 0 && ((limbs[i / 32] >> (i % 32)) & 1) != 0; }
 };
 
 constexpr void times_ten(Wide& w) {
@@ -107,10 +106,12 @@ constexpr Quotient shifted_down(const Wide& w, int shift) {
   if (shift <= 0) {
     return {(std::uint64_t{w.limbs[1]} << 32 | w.limbs[0]) << -shift, true};
   }
-  std::uint64_t q = 0;
-  for (int i = 63; i >= 0; --i) q = q << 1 | (w.bit(shift + i) ? 1 : 0);
-  bool exact = (w.limbs[shift / 32] & ((std::uint32_t{1} << (shift % 32)) - 1)) == 0;
-  for (int i = 0; i < shift / 32; ++i) exact = exact && w.limbs[i] == 0;
+  const int limb = shift / 32, bit = shift % 32;
+  const std::uint64_t low = std::uint64_t{w.limbs[limb + 1]} << 32 | w.limbs[limb];
+  const std::uint64_t high = w.limbs[limb + 2];
+  const std::uint64_t q = bit == 0 ? low : (low >> bit) | (high << (64 - bit));
+  bool exact = (w.limbs[limb] & ((std::uint32_t{1} << bit) - 1)) == 0;
+  for (int i = 0; i < limb; ++i) exact = exact && w.limbs[i] == 0;
   return {q, exact};
 }
 
@@ -140,39 +141,29 @@ struct Tables {
   // The bits of the smallest double at least 10^(g + 1), from the guess
   // g = lowest_guess: a magnitude at least that far has exponent g + 1.
   std::array<std::uint64_t, highest_guess - lowest_guess + 1> threshold{};
-  // Whether binary_exponent and decimal_exponent_guess hold on the range.
+  // Whether binary_exponent holds on -formula_range..formula_range.
   bool formulas_hold = true;
 };
-
-// floor(log2 10^k) for -330 <= k <= 330, from the bit lengths of 10^|k|.
-struct Log2OfPowers {
-  std::array<int, 661> value{};
-  constexpr int operator()(int k) const { return value[k + 330]; }
-};
-
-constexpr bool power_of_ten_at_most_power_of_two(const Log2OfPowers& log2, int k, int e) {
-  return k == 0 ? e >= 0 : log2(k) < e;  // 10^k is a power of two only for k = 0
-}
 
 // The negative powers come from 2^reciprocal_bits / 10^q, rounded down,
 // which is exact enough for all 64 of their bits and the subnormals' ulp.
 constexpr int reciprocal_bits = 1200;
+// The powers the exponent formulas are checked on: all that the tables and
+// the guess need.
+constexpr int formula_range = 330;
 
 constexpr Tables make_tables() {
   Tables t;
-  Log2OfPowers log2;
   Wide ten_q{};  // 10^q
   ten_q.limbs[0] = 1;
   Wide reciprocal{};  // 2^reciprocal_bits / 10^q, rounded down
   reciprocal.limbs[reciprocal_bits / 32] = std::uint32_t{1} << (reciprocal_bits % 32);
-  for (int q = 0; q <= 330; ++q, times_ten(ten_q), tenth(reciprocal)) {
+  for (int q = 0; q <= formula_range; ++q, times_ten(ten_q), tenth(reciprocal)) {
     const int length = ten_q.bit_length();  // 2^(length-1) <= 10^q < 2^length
-    log2.value[330 + q] = length - 1;
-    log2.value[330 - q] = q == 0 ? 0 : -length;  // 2^-length < 10^-q < 2^(1-length)
-    if (q <= highest_power) {
-      t.power[q - lowest_power] = shifted_down(ten_q, length - 64).q;
-      t.formulas_hold = t.formulas_hold && binary_exponent(q) == length - 64;
-    }
+    // and 2^-length < 10^-q < 2^(1-length) for q >= 1
+    t.formulas_hold = t.formulas_hold && binary_exponent(q) == length - 64 &&
+                      (q == 0 || binary_exponent(-q) == -length - 63);
+    if (q <= highest_power) t.power[q - lowest_power] = shifted_down(ten_q, length - 64).q;
     if (q - 1 <= highest_guess) {  // the smallest double at least 10^q
       const int ulp = length - 1 - 52;
       t.threshold[q - 1 - lowest_guess] = double_bits(shifted_down(ten_q, ulp).rounded_up(), ulp);
@@ -181,7 +172,6 @@ constexpr Tables make_tables() {
     // 2^n / 10^q is never an integer: 10^q has the factor 5.
     if (-q >= lowest_power) {
       t.power[-q - lowest_power] = shifted_down(reciprocal, reciprocal_bits - length - 63).q;
-      t.formulas_hold = t.formulas_hold && binary_exponent(-q) == -length - 63;
     }
     if (-q - 1 >= lowest_guess) {  // the smallest double at least 10^-q
       const int ulp = std::max(-length - 52, -1074);
@@ -189,28 +179,47 @@ constexpr Tables make_tables() {
           double_bits(shifted_down(reciprocal, reciprocal_bits + ulp).q + 1, ulp);
     }
   }
-  for (int e = -1074; e <= 1023; ++e) {
-    const int g = decimal_exponent_guess(e);
-    t.formulas_hold = t.formulas_hold && power_of_ten_at_most_power_of_two(log2, g, e) &&
-                      !power_of_ten_at_most_power_of_two(log2, g + 1, e);
-  }
   return t;
 }
 
+// Whether 10^k <= 2^e, with floor(log2 10^k) = binary_exponent(k) + 63 as
+// the tables check it on -formula_range..formula_range; 10^k is a power of
+// two only for k = 0.
+constexpr bool power_of_ten_at_most_power_of_two(int k, int e) {
+  return k == 0 ? e >= 0 : binary_exponent(k) + 63 < e;
+}
+
+// Whether decimal_exponent_guess(e) is floor(e log10 2) on the binary
+// exponents of all doubles.
+constexpr bool guess_holds() {
+  for (int e = -1074; e <= 1023; ++e) {
+    const int g = decimal_exponent_guess(e);
+    if (!power_of_ten_at_most_power_of_two(g, e) || power_of_ten_at_most_power_of_two(g + 1, e)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 constexpr Tables tables = make_tables();
-static_assert(tables.formulas_hold, "the exponent formulas fail on the range of doubles");
+static_assert(tables.formulas_hold, "binary_exponent fails on the range of doubles");
+static_assert(guess_holds(), "decimal_exponent_guess fails on the range of doubles");
 static_assert(tables.power[0 - lowest_power] == std::uint64_t{1} << 63);
 static_assert(tables.power[1 - lowest_power] == std::uint64_t{10} << 60);
 static_assert(tables.threshold[-1 - lowest_guess] == std::bit_cast<std::uint64_t>(1.0));
 // 10^-323 lies between two and three of the least subnormal, 2^-1074.
 static_assert(tables.threshold[-324 - lowest_guess] == 3);
 
-constexpr std::array<std::uint64_t, 28> powers_of_five = [] {
+constexpr std::array<std::uint64_t, 28> make_powers_of_five() {
   std::array<std::uint64_t, 28> p{};
-  p[0] = 1;
-  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
+  std::uint64_t five_i = 1;
+  for (auto& power : p) {
+    power = five_i;
+    five_i *= 5;
+  }
   return p;
-}();
+}
+constexpr std::array<std::uint64_t, 28> powers_of_five = make_powers_of_five();
 
 // ---- Digits ----
 
@@ -395,17 +404,20 @@ std::uint64_t with_point(std::uint64_t text, int before) {
 }
 
 // The three digits of 0 to 324, the exponents of doubles, a byte each.
-constexpr std::array<std::uint32_t, 325> three_digits = [] {
+constexpr std::array<std::uint32_t, 325> make_three_digits() {
   std::array<std::uint32_t, 325> t{};
-  for (std::uint32_t i = 0; i < t.size(); ++i) {
-    t[i] = (i / 100 + '0') | ((i / 10 % 10 + '0') << 8) | ((i % 10 + '0') << 16);
+  std::uint32_t i = 0;
+  for (auto& digits : t) {
+    digits = (i / 100 + '0') | ((i / 10 % 10 + '0') << 8) | ((i % 10 + '0') << 16);
+    ++i;
   }
   return t;
-}();
+}
+constexpr std::array<std::uint32_t, 325> three_digits = make_three_digits();
 
 // "e+006", "e-005", "e-310": a sign and three digits.
 std::uint64_t exponent_text(int exponent) {
-  const std::uint64_t sign = exponent < 0 ? '-' : '+';
+  const std::uint64_t sign = exponent < 0 ? std::uint64_t{'-'} : std::uint64_t{'+'};
   return 'e' | (sign << 8) | (std::uint64_t{three_digits[exponent < 0 ? -exponent : exponent]} << 16);
 }
 
