@@ -13,12 +13,14 @@ namespace {
 
 // Both formats are an exactly rounded decimal: the value times a power of
 // ten, rounded to an integer half to even, which is what the C library's
-// printf gives. "%lf" multiplies by 10^6 exactly in 128 bits. "%g" finds
+// printf gives. "%lf" splits the value at the point and multiplies the
+// bits after it by 10^6, exactly, in 128 bits. "%g" finds
 // the decimal exponent k at once from a table, multiplies by 10^(5 - k)
 // held to 64 bits (rounded down), and looks at the bits below the six
 // digits: only when they lie within the product's error of one half is the
-// exact value asked whether it is a tie. Digits are made eight at a time
-// in one 64-bit word, one a byte, and stored whole.
+// exact value asked whether it is a tie (and, a hair from one, the exact
+// digits taken from std::to_chars). Digits are made four or eight at a
+// time in one 64-bit word, one a byte, and stored whole.
 
 // A 128-bit unsigned integer in two halves, portable to 32-bit targets.
 struct U128 {
