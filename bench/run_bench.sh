@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole runs side by side: the real programs and the comparison runs on the
-# same launches, in turns, several rounds; prints the median times, their
-# ratios and the peak memory (through GNU time: a process forked from a
+# same launches, in turns, several rounds; then each program against the
+# floor of its own bytes (output_floor writing what the run wrote, read
+# beforehand); prints the median times, their ratios and the peak memory (through GNU time: a process forked from a
 # large parent and then exec'd can report the parent's peak otherwise).
 #   bench/run_bench.sh BUILD_DIR [--quick]
 # --quick: one round on short launches, so that CI sees the benchmark work.
@@ -15,6 +16,7 @@ quick=${2:-}
 dragtrace=$build/dragtrace/dragtrace
 arctrace=$build/arctrace/arctrace
 comparison=$build/bench/comparison_runs
+floor=$build/bench/output_floor
 
 rounds=5
 drag_short="0 0 100 4e-5 45 0.001 1"  # 3 x 10^5 steps
@@ -70,6 +72,32 @@ report() {
     'BEGIN { printf "%-58s %8.3f s %8.3f s %7.1fx (target %sx)\n", w, o, t, t / o, g }'
 }
 
+# The run's own bytes, kept as run-trace.txt and run-records.txt, then the
+# run and output_floor writing those bytes, in turns; prints the medians
+# "run floor" (the floor counts its writing only).
+against_floor() {
+  local input=$1 program=$2
+  local i
+  printf '%s\n' "$input" | "$program" >/dev/null 2>run-trace.txt || true
+  mv myfile.txt run-records.txt
+  : >ours.txt
+  : >floor.txt
+  for ((i = 0; i < rounds; i++)); do
+    seconds "$input" "$program" >>ours.txt
+    rm -f trace.txt myfile.txt
+    "$floor" run-trace.txt run-records.txt 2>trace.txt >>floor.txt
+  done
+  echo "$(median <ours.txt) $(median <floor.txt)"
+  rm -f run-trace.txt run-records.txt
+}
+
+report_floor() {
+  local what=$1 target=$2 ours floor
+  read -r ours floor
+  awk -v w="$what" -v o="$ours" -v f="$floor" -v g="$target" \
+    'BEGIN { printf "%-58s %8.3f s %8.3f s %7.2fx (target at most %sx)\n", w, o, f, o / f, g }'
+}
+
 peak_kib() {
   printf '%s\n' "$1" | /usr/bin/time -f %M -o peak.txt "$2" >/dev/null 2>/dev/null || true
   cat peak.txt
@@ -85,6 +113,13 @@ side_by_side "$arc_long" "$arctrace" "$comparison arc-printf" |
   report "arctrace 1.4e6 records vs printf" 5
 
 echo
+printf '%-58s %10s %10s %8s\n' "run against its own bytes (median of $rounds)" run floor multiple
+against_floor "$drag_long" "$dragtrace" |
+  report_floor "dragtrace 1.2e6 steps: the trace and the file" 3
+against_floor "$arc_long" "$arctrace" |
+  report_floor "arctrace 1.4e6 records: the file" 1.5
+
+echo
 small=$(peak_kib "$drag_short" "$dragtrace")
 large=$(peak_kib "$drag_huge" "$dragtrace")
 arc=$(peak_kib "$arc_long" "$arctrace")
@@ -92,5 +127,8 @@ echo "peak memory: dragtrace ${small} KiB at 3e5 steps, ${large} KiB at 1.2e7 st
   "(growth $((large - small)) KiB); arctrace ${arc} KiB"
 echo "targets: at most 5120 KiB, growth at most 512 KiB"
 
+# The formatters in turns (repetitions interleaved at random), medians.
 echo
-"$build/bench/format_bench" --benchmark_min_time="${BENCH_MIN_TIME:-0.5}"
+"$build/bench/format_bench" --benchmark_min_time="${BENCH_MIN_TIME:-0.5}" \
+  --benchmark_repetitions="$rounds" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true | grep -v -e _mean -e _stddev -e _cv

@@ -1,19 +1,30 @@
 #include "flight.h"
 
-#include <array>
 #include <bit>
 #include <cmath>
 
 namespace dragtrace {
 namespace {
 
-// Everything the next pass computes from, bit for bit, so that a state
-// that is not a number still counts as unchanged when it repeats.
-using PassInput = std::array<std::uint64_t, 6>;
+std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 
-PassInput pass_input(const Flight& f) {
-  auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
-  return {bits(f.x0), bits(f.y0), bits(f.xmi), bits(f.ymi), bits(f.Fx), bits(f.Fy)};
+// Of the state a pass starts from (x0, y0, xmi, ymi, Fx, Fy), what the
+// pass overwrites: the previous position and the force. It keeps x0 and y0
+// as the new xmi and ymi, so with these four the state after the pass
+// tells whether the pass left it as it was.
+struct Left {
+  std::uint64_t xmi, ymi, Fx, Fy;
+};
+
+Left left_behind(const Flight& f) { return {bits(f.xmi), bits(f.ymi), bits(f.Fx), bits(f.Fy)}; }
+
+// The state before the pass, bit for bit, so that a state that is not a
+// number still counts as unchanged when it repeats. The height is compared
+// first: it is what changes in any pass that moves.
+bool unchanged(const Left& before, const Flight& after) {
+  return bits(after.y0) == bits(after.ymi) && bits(after.x0) == bits(after.xmi) &&
+         bits(after.ymi) == before.ymi && bits(after.xmi) == before.xmi &&
+         bits(after.Fx) == before.Fx && bits(after.Fy) == before.Fy;
 }
 
 }  // namespace
@@ -58,14 +69,14 @@ bool step(Flight& f, FlightSink& out) {
 launch::RunEnd fly(Flight& f, FlightSink& out, const launch::RunLimits& limits) {
   std::uint64_t first_not_finite = 0;
   for (std::uint64_t steps = 1;; ++steps) {
-    const PassInput before = pass_input(f);
+    const Left before = left_behind(f);
     const bool aloft = step(f, out);
     // The record just written is the new current position.
     if (first_not_finite == 0 && !(std::isfinite(f.x0) && std::isfinite(f.y0))) {
       first_not_finite = steps;
     }
     if (!aloft) return {launch::Ending::landed, steps, first_not_finite};
-    if (before == pass_input(f)) return {launch::Ending::stalled, steps, first_not_finite};
+    if (unchanged(before, f)) return {launch::Ending::stalled, steps, first_not_finite};
     if (const auto stop = launch::stop_after(steps, out.records_lost(), limits)) {
       return {*stop, steps, first_not_finite};
     }

@@ -8,14 +8,6 @@
 
 namespace launch {
 
-std::optional<Ending> stop_after(std::uint64_t passes, bool records_lost,
-                                 const RunLimits& limits) {
-  if (limits.interruption != 0) return Ending::interrupted;
-  if (records_lost) return Ending::file_failed;
-  if (passes >= limits.passes) return Ending::limit_reached;
-  return std::nullopt;
-}
-
 namespace {
 
 bool stop_asked(const RunEnd& end) { return end.how == Ending::interrupted || interruption != 0; }

@@ -25,8 +25,14 @@ struct RunLimits {
 };
 
 // Whether the run stops after pass number passes (from 1), and why.
-std::optional<Ending> stop_after(std::uint64_t passes, bool records_lost,
-                                 const RunLimits& limits);
+// Inline: it is asked after every pass.
+inline std::optional<Ending> stop_after(std::uint64_t passes, bool records_lost,
+                                        const RunLimits& limits) {
+  if (limits.interruption != 0) return Ending::interrupted;
+  if (records_lost) return Ending::file_failed;
+  if (passes >= limits.passes) return Ending::limit_reached;
+  return std::nullopt;
+}
 
 struct RunEnd {
   Ending how;

@@ -1,5 +1,7 @@
 #include "number_text.h"
 
+#include "arc.h"
+#include "flight.h"
 #include "printf_text.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +9,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -84,7 +88,60 @@ std::vector<double> next_to_rounding_boundaries(std::mt19937_64& random) {
   }
   std::uniform_int_distribution<long long> micro(0, 999999999999);
   for (int i = 0; i < 100000; ++i) around((micro(random) + 0.5) / 1e6);
-  for (int k = -30; k <= 30; ++k) around(9.999995 * std::pow(10.0, k));
+  // Every power of ten a double reaches, where the exponent changes, and
+  // 9.999995 x 10^k, where the sixth digit carries into the exponent.
+  for (int k = -323; k <= 308; ++k) {
+    const std::string power = "1e" + std::to_string(k);
+    around(std::strtod(power.c_str(), nullptr));
+    around(std::strtod(("9.999995" + power.substr(1)).c_str(), nullptr));
+  }
+  return values;
+}
+
+// The inverse of an odd number modulo 2^64 (Newton's iteration).
+std::uint64_t inverse_mod_2_64(std::uint64_t odd) {
+  std::uint64_t inverse = odd;  // right to 3 bits; each step doubles them
+  for (int i = 0; i < 5; ++i) inverse *= 2 - odd * inverse;
+  return inverse;
+}
+
+// Doubles whose six significant digits lie exactly halfway, and doubles a
+// hair from halfway: value * 10^p within 2^-46 of a half, closer than any
+// neighbouring double. For 1e-2 <= value < 1e6, value = m * 2^(e - 52)
+// with 2^52 <= m < 2^53, so value * 10^p = m * 5^p / 2^s with
+// s = 52 - e - p, and a choice of m * 5^p = 2^(s-1) + d (mod 2^s) puts it
+// d / 2^s from a half.
+std::vector<double> halfway_and_a_hair_from_it(std::mt19937_64& random) {
+  std::vector<double> values;
+  for (int k = -2; k <= 5; ++k) {
+    const int p = 5 - k;
+    std::uint64_t five_p = 1;
+    for (int i = 0; i < p; ++i) five_p *= 5;
+    const int lowest_e = static_cast<int>(std::floor(k * 3.321928094887362));
+    for (int e = lowest_e; e <= lowest_e + 3; ++e) {
+      const int s = 52 - e - p;
+      const std::uint64_t modulus_mask = (std::uint64_t{1} << s) - 1;
+      for (int d = -3; d <= 3; ++d) {
+        const std::uint64_t target = (std::uint64_t{1} << (s - 1)) + static_cast<std::uint64_t>(d);
+        const std::uint64_t low = (target * inverse_mod_2_64(five_p)) & modulus_mask;
+        for (int i = 0; i < 20; ++i) {
+          const std::uint64_t high = random() % (std::uint64_t{1} << (53 - s));
+          const std::uint64_t m = (high << s) | low;
+          if (m < (std::uint64_t{1} << 52)) continue;
+          values.push_back(std::ldexp(static_cast<double>(m), e - 52));
+        }
+      }
+    }
+  }
+  // Exact ties of large integers: (2n + 1) x 10^q / 2, n of six digits.
+  std::uniform_int_distribution<std::uint64_t> six(100000, 999999);
+  for (int q = 1; q <= 9; ++q) {
+    for (int i = 0; i < 200; ++i) {
+      std::uint64_t v = (2 * six(random) + 1) * 5;
+      for (int j = 1; j < q; ++j) v *= 10;
+      values.push_back(static_cast<double>(v));
+    }
+  }
   return values;
 }
 
@@ -98,6 +155,46 @@ std::vector<double> mixed_values(std::mt19937_64& random) {
   for (int i = 0; i < 600000; ++i) values.push_back(flight(random) * std::pow(10.0, scale(random)));
   for (int i = 0; i < 600000; ++i) values.push_back(std::bit_cast<double>(random()));
   return values;
+}
+
+// Every value the long runs write, every twentieth step or record: the
+// flight of dragtrace 0 0 100 1e-5 45 0.001 1 and the arc of arctrace
+// 0 0 100 1e-5 45.
+class RunValues final : public dragtrace::FlightSink, public arctrace::ArcSink {
+ public:
+  std::vector<double> values;
+
+  void velocity(double xmi, double x0, double x1, double Vx) override {
+    if (kept()) values.insert(values.end(), {xmi, x0, x1, Vx});
+  }
+  void position(double t, double x1, double y1) override {
+    if (kept()) values.insert(values.end(), {t, x1, y1});
+  }
+  void record(double x1, double y1) override {
+    if (kept()) values.insert(values.end(), {x1, y1});
+    ++count_;
+  }
+  void record(double x, double t_next, double t, double y) override {
+    if (kept()) values.insert(values.end(), {x, t_next, t, y});
+    ++count_;
+  }
+
+ private:
+  bool kept() const { return count_ % 20 == 0; }
+  std::uint64_t count_ = 0;
+};
+
+std::vector<double> values_of_long_runs() {
+  RunValues run;
+  const launch::Launch drag{0, 0, 100, 1e-5, 45, 0.001, 1};
+  dragtrace::Flight flight = dragtrace::start_flight(drag, launch::derive_velocity(drag.alf, drag.v0));
+  while (dragtrace::step(flight, run)) {
+  }
+  const launch::Launch free{0, 0, 100, 1e-5, 45, 0, 0};
+  arctrace::Arc arc = arctrace::start_arc(free, launch::derive_velocity(free.alf, free.v0));
+  const volatile std::sig_atomic_t never = 0;
+  arctrace::tabulate(arc, run, {never, 100'000'000});
+  return run.values;
 }
 
 std::vector<double> special_values() {
@@ -117,6 +214,18 @@ std::vector<double> special_values() {
   // Ties at the sixth significant digit: d.ddddd5 exactly, scaled by 2^k.
   for (int d = 1000005; d < 1000405; d += 10) {
     for (int k = -30; k <= 30; ++k) values.push_back(std::ldexp(d, k));
+  }
+  // Every binary exponent, the subnormals among them, and the ends of the
+  // range: the least subnormals and the largest doubles.
+  for (int e = -1074; e <= 1023; ++e) {
+    values.push_back(std::ldexp(1.0, e));
+    values.push_back(std::ldexp(1.9999999999999998, e));
+  }
+  double least = 0, largest = std::numeric_limits<double>::max();
+  for (int i = 0; i < 1000; ++i) {
+    least = std::nextafter(least, 1.0);
+    values.insert(values.end(), {least, largest});
+    largest = std::nextafter(largest, 0.0);
   }
   return values;
 }
@@ -142,6 +251,15 @@ TEST(NumberText, AgreesWithPrintfOnSpecialValues) { expect_printf_digits(special
 TEST(NumberText, AgreesWithPrintfNextToRoundingBoundaries) {
   std::mt19937_64 random(20261216);
   expect_printf_digits(next_to_rounding_boundaries(random));
+}
+
+TEST(NumberText, AgreesWithPrintfHalfwayAndAHairFromIt) {
+  std::mt19937_64 random(5);
+  expect_printf_digits(halfway_and_a_hair_from_it(random));
+}
+
+TEST(NumberText, AgreesWithPrintfOnTheValuesOfLongRuns) {
+  expect_printf_digits(values_of_long_runs());
 }
 
 TEST(NumberText, AgreesWithPrintfOnAMix) {
