@@ -24,7 +24,8 @@ export DISPLAY=:0 WAYLAND_DISPLAY=wayland-0
 FIGURE_OUT=$work/figure.png "$source_dir/docs/make-figure.sh" "$fake" >/dev/null
 [ -s "$work/figure.png" ] || fail "make-figure drew no picture"
 if [ -x "$build/bench/format_bench" ]; then
-  ln -s "$build/bench/format_bench" "$build/bench/comparison_runs" "$fake/bench/"
+  ln -s "$build/bench/format_bench" "$build/bench/comparison_runs" "$build/bench/output_floor" \
+    "$fake/bench/"
   BENCH_MIN_TIME=0.01 "$source_dir/bench/run_bench.sh" "$fake" --quick >/dev/null
 else
   echo "(no benchmarks in this build: run_bench.sh not tried)"
