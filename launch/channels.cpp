@@ -7,20 +7,21 @@
 #include "interruption.h"
 
 namespace launch {
+
+using detail::file_block;
+using detail::trace_block;
+using detail::trace_on_console;
+
 namespace {
 
 constexpr int console_fd = 1;
 constexpr int error_fd = 2;
 
-Block trace_block(Line::capacity, WhenStopping::give_up_a_stalled_reader);
-// The records are never given up: a stop waits until they are written.
-Block file_block(Line::capacity, WhenStopping::wait_until_written);
 // Messages go out whole, like the trace, and the same way it does once a
 // stop has been asked for: not to a reader that has stopped reading.
 constexpr std::size_t message_max = 4096;
 Block message_block(message_max, WhenStopping::give_up_a_stalled_reader, error_fd);
 Failure console_failure;
-bool trace_on_console = false;
 bool file_opened = false;
 
 // Whether the console's last line is still open (a prompt, the report's
@@ -66,21 +67,16 @@ bool tell_failure(const char* program, const Failure& failure, const std::string
 
 namespace detail {
 
-char* trace_room() { return trace_block.room(); }
+Block trace_block(Line::capacity, WhenStopping::give_up_a_stalled_reader);
+// The records are never given up: a stop waits until they are written.
+Block file_block(Line::capacity, WhenStopping::wait_until_written);
+bool trace_on_console = false;
 
-void trace_taken(char* end) {
-  trace_block.taken(end);
-  if (trace_on_console) {
-    file_block.drain();
-    trace_block.drain();
-    console_line_open = false;
-  }
+void show_trace_line() {
+  file_block.drain();
+  trace_block.drain();
+  console_line_open = false;
 }
-
-bool trace_failed() { return trace_block.failure.failed(); }
-
-char* file_room() { return file_block.room(); }
-void file_taken(char* end) { file_block.taken(end); }
 
 }  // namespace detail
 
@@ -121,8 +117,6 @@ bool TrajectoryFile::open() {
   file_block.bind(fileno(stdout));
   return true;
 }
-
-bool TrajectoryFile::failed() const { return file_block.failure.failed(); }
 
 std::uint64_t TrajectoryFile::records() const { return file_block.lines_written(); }
 

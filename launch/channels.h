@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "block.h"
 #include "number_text.h"
 
 namespace launch {
@@ -46,13 +47,13 @@ class Line {
 };
 
 namespace detail {
-// Room for one Line at the end of what is pending for the channel, and
-// taking the Line that was put there.
-char* trace_room();
-void trace_taken(char* end);
-bool trace_failed();
-char* file_room();
-void file_taken(char* end);
+// The blocks the trace and the file are collected in, reached inline, since
+// every step adds three lines to them.
+extern Block trace_block;
+extern Block file_block;
+extern bool trace_on_console;
+// On a console each trace line leaves at once, after the records so far.
+void show_trace_line();
 }  // namespace detail
 
 // Writes text to console, flushed at once when a person must see it before
@@ -88,10 +89,11 @@ class Trace {
 
   template <typename Fill>
   void write(Fill fill) {
-    if (detail::trace_failed()) return;
-    Line line(detail::trace_room());
+    if (detail::trace_block.failure.failed()) return;
+    Line line(detail::trace_block.room());
     fill(line);
-    detail::trace_taken(line.end());
+    detail::trace_block.taken(line.end());
+    if (detail::trace_on_console) detail::show_trace_line();
   }
 };
 
@@ -106,13 +108,13 @@ class TrajectoryFile {
 
   template <typename Fill>
   void write(Fill fill) {
-    Line line(detail::file_room());
+    Line line(detail::file_block.room());
     fill(line);
-    detail::file_taken(line.end());
+    detail::file_block.taken(line.end());
   }
 
   // Whether open or a write has failed: the records from here on are lost.
-  bool failed() const;
+  bool failed() const { return detail::file_block.failure.failed(); }
   // Writes out what is pending and closes; false if anything failed.
   bool close();
   // The records that reached the file whole.
