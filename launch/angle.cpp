@@ -71,6 +71,8 @@ Product times_two_over_pi(std::uint64_t m, int first) {
       p[i + j] = static_cast<std::uint32_t>(sum);
       carry = sum >> 32;
     }
+    // j is 0 or 1 and p has window_words + 2 words; cppcheck loses track of j.
+    // cppcheck-suppress containerOutOfBounds
     p[window_words + j] = static_cast<std::uint32_t>(carry);
   }
   return p;

@@ -76,7 +76,7 @@ class Block {
   std::size_t write_pieces(const char* data, std::size_t size);
   void keep_whole_lines(std::size_t written);
 
-  char data_[size];
+  char data_[size] = {};
   std::size_t used_ = 0;
   std::uint64_t lines_pending_ = 0;
   std::uint64_t lines_written_ = 0;

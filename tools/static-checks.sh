@@ -5,8 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/lib.sh
-sources=(launch/*.cpp dragtrace/flight.cpp dragtrace/main.cpp dragtrace/viewer_posix.cpp
-         arctrace/*.cpp)
+# The Linux build's sources: the Windows ones are not in its compile
+# commands, and their headers are not on this machine.
+sources=()
+for source in launch/*.cpp dragtrace/flight.cpp dragtrace/main.cpp dragtrace/viewer_posix.cpp \
+              arctrace/*.cpp; do
+  [[ $source == *_windows.cpp ]] || sources+=("$source")
+done
 
 static_checks() {
   quietly cmake --preset default
