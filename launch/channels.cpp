@@ -54,12 +54,10 @@ std::string records_kept() {
   return said;
 }
 
-std::string reason(const Failure& failure) { return std::strerror(failure.error()); }
-
 // "what: reason", if it failed (and was not given up); true if it works.
 bool tell_failure(const char* program, const Failure& failure, const std::string& what,
                   const std::string& after = {}) {
-  if (failure.failed() && !failure.given_up()) tell(program, what + ": " + reason(failure) + after);
+  if (failure.failed() && !failure.given_up()) tell(program, what + ": " + std::strerror(failure.error()) + after);
   return !failure.failed();
 }
 

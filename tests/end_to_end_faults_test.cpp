@@ -12,18 +12,16 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <random>
-#include <thread>
 #include <string>
-#include <vector>
+#include <thread>
+#include <utility>
 
 #include "end_to_end.h"
 

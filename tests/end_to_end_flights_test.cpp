@@ -3,22 +3,13 @@
 // models.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cmath>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "end_to_end.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using namespace end_to_end;
 
 // Worked by hand: level launch at 10 m/s from 10 m, half-second steps, no
