@@ -25,8 +25,8 @@ Failure console_failure;
 bool file_opened = false;
 
 // Whether the console's last line is still open (a prompt, the report's
-// last item) on the console that messages go to as well: a message then
-// starts with a line end of its own.
+// last item, the echo of a value typed without Return) on the console
+// that messages go to: a message then starts with a line end of its own.
 bool console_line_open = false;
 
 bool messages_share_the_console() {
@@ -86,7 +86,7 @@ void to_console(std::FILE* console, std::string_view text, bool flush) {
   }
 }
 
-void console_line_ended() { console_line_open = false; }
+void console_line_left(bool open) { console_line_open = open; }
 
 Trace::Trace() {
   trace_on_console = is_console(error_fd);

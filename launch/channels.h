@@ -62,9 +62,9 @@ void show_trace_line();
 // the run (tell_channel_failures); the run goes on.
 void to_console(std::FILE* console, std::string_view text, bool flush);
 
-// The person ended the console's open line: the terminal echoed the
-// Return typed after a value.
-void console_line_ended();
+// What the console the messages go to shows last: a line left open (the
+// echo of a value typed without Return) or ended (with Return).
+void console_line_left(bool open);
 
 // fill(Line&) puts one line together; each channel takes it whole.
 template <typename Fill>

@@ -63,15 +63,15 @@ LaunchAnswer ask_launch(InputBytes& in, std::FILE* console, Drag drag) {
   LaunchAnswer answer;
   for (std::size_t i = 0; i < count; ++i) {
     to_console(console, prompts[i].text, true);
-    // A line end read now was typed after the prompt only if nothing was
+    // What is read now was typed after the prompt only if nothing was
     // waiting when the prompt appeared (a terminal gives whole lines).
-    const bool typed_after_prompt = !in.waiting();
-    const unsigned long line_ends_before = in.line_ends();
+    const bool nothing_waiting = !in.waiting();
+    const unsigned long long read_before = in.bytes_read();
     if (i == 0) in.skip_byte_order_mark();
     const ReadOutcome read = read_number(in);
     if (read.status != ReadStatus::number) {
       answer.problem = problem_with(prompts[i], read);
-      answer.line_ended = typed_after_prompt && in.line_ends() != line_ends_before;
+      answer.typed_after_prompt = nothing_waiting && in.bytes_read() != read_before;
       return answer;
     }
     answer.values.*prompts[i].value = read.value;
@@ -84,8 +84,12 @@ std::optional<Launch> ask_at_console(const char* program, Drag drag) {
   InputBytes keyboard(0);  // standard input
   const LaunchAnswer answer = ask_launch(keyboard, stdout, drag);
   if (answer.complete) return answer.values;
-  // Typed at the terminal, the Return after the prompt has ended its line.
-  if (answer.line_ended && same_console(0, 1)) console_line_ended();
+  // Typed at the terminal the messages go to, the echo of the last bytes
+  // read shows last, after the prompt (or with no prompt there at all):
+  // whether they ended with Return decides where the message starts.
+  if (same_console(0, 2) && (answer.typed_after_prompt || !same_console(1, 2))) {
+    console_line_left(keyboard.line_left_open());
+  }
   tell(program, answer.problem);
   tell_channel_failures(program);
   return std::nullopt;

@@ -29,7 +29,9 @@ struct LaunchAnswer {
   bool complete = false;
   Launch values;
   std::string problem;  // why not complete, for the message line
-  bool line_ended = false;  // a line end typed after the last prompt was read
+  // Bytes typed after the last prompt appeared were read: at a terminal
+  // their echo, not the prompt, ends what it shows.
+  bool typed_after_prompt = false;
 };
 
 // Writes each prompt to console (flushed, since the person answers it) and

@@ -32,7 +32,10 @@ int InputBytes::read_byte() {
   for (;;) {
 #ifdef _WIN32
     const int got = _read(fd_, &byte, 1);
-    if (got == 1 && byte == ctrl_z) return end;
+    if (got == 1 && byte == ctrl_z) {
+      last_byte_ = '\n';  // a console takes a typed Ctrl-Z with Return
+      return end;
+    }
 #else
     const auto got = read(fd_, &byte, 1);
 #endif
@@ -44,13 +47,23 @@ int InputBytes::read_byte() {
   return failed;
 }
 
+// A byte that came from the source, counted once (a byte read ahead and
+// given back is not counted again).
+int InputBytes::taken(int byte) {
+  if (byte >= 0) {
+    ++bytes_read_;
+    last_byte_ = byte;
+  }
+  return byte;
+}
+
 int InputBytes::next_byte() {
   if (read_ahead_next_ < read_ahead_count_) return read_ahead_[read_ahead_next_++];
-  if (fd_ >= 0) return read_byte();
+  if (fd_ >= 0) return taken(read_byte());
   if (text_.empty()) return end;
   const auto byte = static_cast<unsigned char>(text_.front());
   text_.remove_prefix(1);
-  return byte;
+  return taken(byte);
 }
 
 bool InputBytes::waiting() const {
@@ -59,10 +72,7 @@ bool InputBytes::waiting() const {
 }
 
 int InputBytes::peek() {
-  if (lookahead_ == none) {
-    lookahead_ = next_byte();
-    if (lookahead_ == '\n') ++line_ends_;
-  }
+  if (lookahead_ == none) lookahead_ = next_byte();
   return lookahead_;
 }
 
@@ -84,7 +94,6 @@ void InputBytes::skip_byte_order_mark() {
   read_ahead_[matched] = lookahead_;
   read_ahead_count_ = matched + 1;
   read_ahead_next_ = 0;
-  if (lookahead_ == '\n') --line_ends_;  // counted again when it comes back
   lookahead_ = none;
 }
 

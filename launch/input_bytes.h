@@ -29,15 +29,18 @@ class InputBytes {
   // Whether bytes are at hand without waiting: read ahead, or waiting in
   // the descriptor.
   bool waiting() const;
-  // How many line ends have been read so far.
-  unsigned long line_ends() const { return line_ends_; }
+  // How many bytes have come from the source so far.
+  unsigned long long bytes_read() const { return bytes_read_; }
+  // Whether the last byte from the source was not a line end (CR or LF):
+  // typed at a terminal, its echo leaves the line open.
+  bool line_left_open() const { return bytes_read_ != 0 && last_byte_ != '\n' && last_byte_ != '\r'; }
 
  private:
   static constexpr int none = -2;
 
   int read_byte();
-
   int next_byte();
+  int taken(int byte);
 
   int fd_ = -1;
   std::string_view text_;
@@ -48,7 +51,8 @@ class InputBytes {
   int read_ahead_count_ = 0;
   int read_ahead_next_ = 0;
   int error_ = 0;
-  unsigned long line_ends_ = 0;
+  unsigned long long bytes_read_ = 0;
+  int last_byte_ = none;
 };
 
 }  // namespace launch

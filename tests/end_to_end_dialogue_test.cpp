@@ -1,6 +1,7 @@
 // The dialogue and its input, end to end: how values may be typed, what is
 // refused and how, the command line, and input shared between runs.
 #ifndef _WIN32
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -278,27 +279,42 @@ TEST(BothPrograms, AnEndlessWordIsRefusedAtOnce) {
 }
 
 // What a person sees at the terminal: the program's output with the echo
-// of what was typed. Each answer is typed once its prompt is shown.
+// of what was typed (with output_to, standard output goes there instead,
+// and only messages and the echo reach the terminal). Each answer is typed
+// once the text before it is shown.
 std::string at_the_terminal(const std::string& program,
-                            const std::vector<std::pair<std::string, std::string>>& answers) {
+                            const std::vector<std::pair<std::string, std::string>>& answers,
+                            const char* output_to = nullptr) {
   int terminal = -1;
   const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child == 0) {
+    if (output_to != nullptr) {
+      const int output = open(output_to, O_WRONLY);
+      if (output < 0 || dup2(output, 1) < 0) _exit(126);
+    }
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   std::string screen;
   std::size_t answered = 0;
-  char chunk[256];
-  for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;) {
-    screen.append(chunk, static_cast<std::size_t>(got));
+  const auto answer_what_is_shown = [&] {
     while (answered < answers.size() && screen.size() >= answers[answered].first.size() &&
            screen.compare(screen.size() - answers[answered].first.size(),
                           std::string::npos, answers[answered].first) == 0) {
       // A person reads the prompt before typing.
       std::this_thread::sleep_for(50ms);
       const std::string& typed = answers[answered++].second;
-      if (write(terminal, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) break;
+      if (write(terminal, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
+        return false;
+      }
+    }
+    return true;
+  };
+  char chunk[256];
+  if (answer_what_is_shown()) {
+    for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;) {
+      screen.append(chunk, static_cast<std::size_t>(got));
+      if (!answer_what_is_shown()) break;
     }
   }
   int status = 0;
@@ -308,8 +324,10 @@ std::string at_the_terminal(const std::string& program,
 }
 
 // A message starts on a line of its own: after a prompt left open (the end
-// of input typed at it), and right after the line the person ended with
-// Return (no empty line between). The terminal shows each line end as CR LF.
+// of input typed at it), after the echo of a value typed without Return
+// (with or without a prompt on the terminal), and right after the line the
+// person ended with Return (no empty line between). The terminal shows
+// each line end as CR LF.
 TEST(BothPrograms, MessagesStartOnALineOfTheirOwn) {
   const std::string end_of_input = "\x04";  // Ctrl-D at the start of a line
   EXPECT_EQ(at_the_terminal(arctrace, {{"Koordinata X0 ", "0 0 10\n"},
@@ -321,6 +339,16 @@ TEST(BothPrograms, MessagesStartOnALineOfTheirOwn) {
   EXPECT_EQ(at_the_terminal(dragtrace, {{"Koordinata X0 ", "1 2 3 4 5 6 7k\n"}}),
             "Koordinata X0 1 2 3 4 5 6 7k\r\nKoordinata Y0 Velocity V0 Shag po vremeni ugol "
             "Dissipationmassa\r\ndragtrace: \"massa\" needs a number, got \"7k\"\r\n");
+  // Ctrl-D twice after typed text: the text is taken, then the input ends.
+  const std::string typed_then_ended = "\x04\x04";
+  EXPECT_EQ(at_the_terminal(dragtrace, {{"Koordinata X0 ", "\n"},
+                                        {"Koordinata X0 \r\n", "abc" + typed_then_ended}}),
+            "Koordinata X0 \r\nabc\r\ndragtrace: \"Koordinata X0\" needs a number, got \"abc\"\r\n");
+  for (const std::string* program : {&dragtrace, &arctrace}) {
+    EXPECT_EQ(at_the_terminal(*program, {{"", "12" + typed_then_ended}}, "/dev/null"),
+              "12\r\n" + name_of(program) +
+                  ": input ended before a value for \"Koordinata Y0\"\r\n");
+  }
 }
 #endif
 
