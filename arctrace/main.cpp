@@ -78,10 +78,10 @@ int main(int argc, char** argv) {
   }
   const auto values = launch::ask_at_console(program, launch::Drag::not_asked);
   if (!values) return EXIT_FAILURE;
+  launch::catch_interruptions();
   arctrace::Arc arc =
       arctrace::start_arc(*values, launch::derive_velocity(values->alf, values->v0));
 
-  launch::catch_interruptions();
   launch::TrajectoryFile file;
   if (!file.open()) return launch::not_opened_status(program, words);
   RecordChannel channel(file);

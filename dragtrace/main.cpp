@@ -1,6 +1,7 @@
 // dragtrace: asks for a launch, integrates the flight under gravity and
 // drag, traces each step on standard error, writes the trajectory to
 // "myfile.txt" and starts the plotting front end.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -99,18 +100,22 @@ void write_report(const dragtrace::Flight& f) {
 }
 
 // A viewer that cannot be started costs the run nothing: the file is
-// complete, so only say so.
-void offer_viewer() {
-  std::string message;
+// complete, so only say so. Whether it was started: not after a stop,
+// looked for the last time right before the start.
+bool offer_viewer() {
   if (const auto why = dragtrace::why_no_viewer()) {
-    message = std::string("not starting the viewer ") + dragtrace::viewer_path + ": " + *why +
-              "; the trajectory is in " + launch::TrajectoryFile::name;
-  } else if (const auto start = dragtrace::start_viewer(dragtrace::viewer_path);
-             !start.started) {
-    message = std::string("could not start the viewer ") + dragtrace::viewer_path + ": " +
-              start.reason;
+    launch::tell(program, std::string("not starting the viewer ") + dragtrace::viewer_path +
+                              ": " + *why + "; the trajectory is in " +
+                              launch::TrajectoryFile::name);
+    return false;
   }
-  if (!message.empty()) launch::tell(program, message);
+  if (launch::interruption != 0) return false;
+  const auto start = dragtrace::start_viewer(dragtrace::viewer_path);
+  if (!start.started) {
+    launch::tell(program, std::string("could not start the viewer ") + dragtrace::viewer_path +
+                              ": " + start.reason);
+  }
+  return start.started;
 }
 
 constexpr launch::RunWords words = {"step", "the time step is too small to move the projectile",
@@ -119,15 +124,15 @@ constexpr launch::RunWords words = {"step", "the time step is too small to move 
 struct Flown {
   int status;
   bool plottable;
+  std::uint64_t records;
 };
 
 // The flight with its trace and its file; the whole trace has been written
 // out when this returns, before the viewer's window can appear.
 Flown fly_and_write(dragtrace::Flight& flight) {
-  launch::catch_interruptions();
   launch::Trace trace;
   launch::TrajectoryFile file;
-  if (!file.open()) return {launch::not_opened_status(program, words), false};
+  if (!file.open()) return {launch::not_opened_status(program, words), false, 0};
   trace.write([&](Line& line) {
     line.text("Ri ").general(flight.xmi).text(" ").general(flight.ymi).text("\n");
   });
@@ -136,7 +141,7 @@ Flown fly_and_write(dragtrace::Flight& flight) {
       dragtrace::fly(flight, channels, {launch::interruption, launch::step_limit});
   file.close();
   const int status = launch::closing_status(program, end, words, file);
-  return {status, launch::plottable(end, file)};
+  return {status, launch::plottable(end, file), file.records()};
 }
 
 }  // namespace
@@ -149,11 +154,19 @@ int main(int argc, char** argv) {
   const bool viewer_wanted = argc == 1;  // else the command line is --no-viewer alone
   const auto values = launch::ask_at_console(program, launch::Drag::asked);
   if (!values) return EXIT_FAILURE;
+  // From the last value read on, a stop is told and counted, the report's
+  // time included.
+  launch::catch_interruptions();
   dragtrace::Flight flight =
       dragtrace::start_flight(*values, launch::derive_velocity(values->alf, values->v0));
   write_report(flight);
 
   const Flown flown = fly_and_write(flight);
-  if (flown.plottable && viewer_wanted) offer_viewer();
+  if (!flown.plottable || !viewer_wanted) return flown.status;
+  // A stop that comes while the viewer is being started is told after it.
+  const bool started = offer_viewer();
+  if (launch::interruption != 0) {
+    return launch::late_stop_status(program, words, flown.records, started);
+  }
   return flown.status;
 }

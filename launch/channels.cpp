@@ -34,6 +34,22 @@ bool messages_share_the_console() {
   return shared;
 }
 
+// A call interrupted by a stop (a write to a console that does not take
+// it, an open that waits for a FIFO's reader) failed because of the stop,
+// not because of the channel.
+void note_failure(Failure& failure, int error) {
+  if (error == EINTR && interruption != 0) {
+    failure.give_up();
+  } else {
+    failure.note(error);
+  }
+}
+
+void note_console_failure(std::FILE* console, int error) {
+  note_failure(console_failure, error);
+  if (console_failure.given_up()) drop_pending_output(console);
+}
+
 // A message that cannot be written cannot be told about either.
 void write_message(std::string_view line) {
   if (line.size() > message_max) line = line.substr(0, message_max);
@@ -79,8 +95,14 @@ void show_trace_line() {
 }  // namespace detail
 
 void to_console(std::FILE* console, std::string_view text, bool flush) {
-  const bool written = std::fwrite(text.data(), 1, text.size(), console) == text.size();
-  if (!written || (flush && std::fflush(console) != 0)) console_failure.note(errno);
+  // Given up for a stop while it did not take a write: the next one would
+  // wait for it again.
+  if (console_failure.given_up()) return;
+  // A line-buffered stream (a terminal) counts the text as written when
+  // the write of its line fails; only the stream's error says so.
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), console) == text.size() && !std::ferror(console);
+  if (!written || (flush && std::fflush(console) != 0)) note_console_failure(console, errno);
   if (console == stdout && !text.empty()) {
     console_line_open = text.back() != '\n' && messages_share_the_console();
   }
@@ -98,15 +120,15 @@ Trace::~Trace() { trace_block.drain(); }
 bool TrajectoryFile::open() {
   // The report's last item has no line end: it must reach the console, and
   // a console that cannot take it is seen here, before the re-binding.
-  if (std::fflush(stdout) != 0) console_failure.note(errno);
+  if (!console_failure.given_up() && std::fflush(stdout) != 0) note_console_failure(stdout, errno);
+  // A stop that came before (during the report, or while its last part
+  // waited for the console) leaves the old file as it was.
+  if (interruption != 0) {
+    file_block.failure.give_up();
+    return false;
+  }
   if (std::freopen(name, "w", stdout) == nullptr) {
-    // An open that waits (a FIFO without a reader) and is interrupted by a
-    // stop is the stop's, not the file's.
-    if (errno == EINTR && interruption != 0) {
-      file_block.failure.give_up();
-    } else {
-      file_block.failure.note(errno);
-    }
+    note_failure(file_block.failure, errno);
     return false;
   }
   file_opened = true;

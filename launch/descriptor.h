@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
 namespace launch {
 
@@ -34,6 +35,10 @@ bool same_console(int fd, int other);
 // Whether input waits to be read from fd, at a terminal a whole line typed
 // (false where the platform cannot tell).
 bool input_waiting(int fd);
+
+// Drops what stream holds and has not written: a console given up for a
+// stop would otherwise be waited for again when the program exits.
+void drop_pending_output(std::FILE* stream);
 
 // The most a write to a pipe or a terminal takes whole, so that a reader
 // never sees part of one.

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ bool input_waiting(int fd) {
   pollfd one{fd, POLLIN, 0};
   return poll(&one, 1, 0) > 0 && (one.revents & POLLIN) != 0;
 }
+
+void drop_pending_output(std::FILE* stream) { __fpurge(stream); }
 
 bool is_regular_file(int fd) {
   struct stat status {};

@@ -20,6 +20,10 @@ bool ready_within(int, int) { return true; }
 
 bool input_waiting(int) { return false; }
 
+// No console event interrupts a write on Windows, so no console is given up
+// with output pending.
+void drop_pending_output(std::FILE*) {}
+
 bool is_regular_file(int fd) {
   struct _stat64 status {};
   return _fstat64(fd, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;

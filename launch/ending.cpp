@@ -12,6 +12,10 @@ namespace {
 
 bool stop_asked(const RunEnd& end) { return end.how == Ending::interrupted || interruption != 0; }
 
+std::string interrupted_after(std::uint64_t records, const RunWords& words) {
+  return "interrupted after " + counted(records, words.pass);
+}
+
 }  // namespace
 
 bool plottable(const RunEnd& end, const TrajectoryFile& file) {
@@ -34,7 +38,7 @@ int closing_status(const char* program, const RunEnd& end, const RunWords& words
                       ": the projectile has not landed; a larger time step ends the "
                       "flight sooner");
   }
-  const std::string stop_message = "interrupted after " + counted(file.records(), words.pass);
+  const std::string stop_message = interrupted_after(file.records(), words);
   if (stopped) tell(program, stop_message);
   if (end.first_not_finite != 0) {
     tell(program, std::string("the flight left the range of numbers at ") + words.pass + " " +
@@ -46,6 +50,13 @@ int closing_status(const char* program, const RunEnd& end, const RunWords& words
   if (!stopped && stop_asked(end)) tell(program, stop_message);
   if (stop_asked(end)) return interrupted_status();
   return plottable(end, file) && channels_whole ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+int late_stop_status(const char* program, const RunWords& words, std::uint64_t records,
+                     bool viewer_started) {
+  tell(program, interrupted_after(records, words) +
+                    (viewer_started ? ", as the viewer was started; it may be running" : ""));
+  return interrupted_status();
 }
 
 int not_opened_status(const char* program, const RunWords& words) {

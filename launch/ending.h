@@ -61,6 +61,12 @@ bool plottable(const RunEnd& end, const TrajectoryFile& file);
 int closing_status(const char* program, const RunEnd& end, const RunWords& words,
                    const TrajectoryFile& file);
 
+// The status of a run stopped after it was written, as its viewer was
+// about to be started, or while it was (viewer_started: it may be running
+// by now, and the message says so).
+int late_stop_status(const char* program, const RunWords& words, std::uint64_t records,
+                     bool viewer_started);
+
 // The status of a run whose file could not be opened: told as a failure of
 // the file, or as a stop that came while it was being opened.
 int not_opened_status(const char* program, const RunWords& words);

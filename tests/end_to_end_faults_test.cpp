@@ -2,9 +2,12 @@
 // and what the file holds after each.
 #ifndef _WIN32
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -16,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <random>
@@ -471,6 +476,127 @@ TEST(Dragtrace, AStopWaitsForTheFilesReader) {
   before_message(r.outcome.err, message);
 }
 
+// Whether process is blocked in a write to its standard output, as its
+// system call shows it.
+bool writing_to_standard_output(pid_t process) {
+  std::ifstream call("/proc/" + std::to_string(process) + "/syscall");
+  long number = -1;
+  std::string fd;
+  return call >> number >> fd && number == SYS_write && fd == "0x1";
+}
+
+// What fd gives up to its end, or nothing if it has not ended within the
+// ceiling (the writer hangs).
+std::optional<std::string> read_to_end(int fd, std::chrono::seconds ceiling) {
+  std::string text;
+  char chunk[4096];
+  const auto give_up_at = std::chrono::steady_clock::now() + ceiling;
+  for (;;) {
+    pollfd one{fd, POLLIN, 0};
+    if (poll(&one, 1, 100) == 0) {
+      if (std::chrono::steady_clock::now() > give_up_at) return std::nullopt;
+      continue;
+    }
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got <= 0) return text;
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+}
+
+struct Stopped {
+  int status = -1;  // -2: it did not stop
+  std::string err;
+};
+
+// Runs dragtrace in dir with the given standard output and the input in
+// two parts: the second once shown() says the first has been answered.
+// When it blocks writing its report, the signal is sent; standard error is
+// a pipe read to its end.
+Stopped stop_while_reporting(const ScratchDir& dir, int output, const std::string& first,
+                             const std::function<void()>& shown, const std::string& second,
+                             int signal) {
+  int in[2], err[2];
+  if (pipe(in) != 0 || pipe(err) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    if (dup2(in[0], 0) < 0 || dup2(output, 1) < 0 || dup2(err[1], 2) < 0 ||
+        chdir(dir.path().c_str()) != 0) {
+      _exit(126);
+    }
+    close(in[1]);
+    close(err[0]);
+    execl(dragtrace.c_str(), dragtrace.c_str(), "--no-viewer", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(err[1]);
+  bool blocked = write(in[1], first.data(), first.size()) == static_cast<ssize_t>(first.size());
+  shown();
+  blocked = blocked && write(in[1], second.data(), second.size()) == static_cast<ssize_t>(second.size());
+  close(in[1]);
+  // A long ceiling: the program blocks as soon as its report is written.
+  for (int tries = 0; blocked && !writing_to_standard_output(child); ++tries) {
+    if (tries == 20000) blocked = false;
+    std::this_thread::sleep_for(1ms);
+  }
+  if (blocked) kill(child, signal);
+  const std::optional<std::string> message = read_to_end(err[0], 20s);
+  close(err[0]);
+  if (!blocked || !message) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {!blocked || !message ? -2 : WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+          message.value_or("")};
+}
+
+// A stop while the report waits for a console that takes nothing (a full
+// pipe, a terminal whose output is suspended) is a stop before the first
+// step: its message and status, the old file as it was, and no console
+// failure for it.
+TEST(Dragtrace, AStopDuringTheReportLeavesTheOldFile) {
+  const std::string launch = "0 0 10 0.1 45 0.1 ";
+  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, {SIGTERM, 143}}) {
+    {  // a pipe with room for the prompts and no more
+      ScratchDir dir;
+      write_file(dir / "myfile.txt", "old\n");
+      int console[2];
+      ASSERT_EQ(pipe(console), 0);
+      ASSERT_GT(fcntl(console[1], F_SETPIPE_SZ, 4096), 0);
+      const std::string filler(4096 - drag_prompts.size(), 'f');
+      ASSERT_EQ(write(console[1], filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
+      const Stopped r = stop_while_reporting(dir, console[1], launch, [] {}, "1\n", signal);
+      close(console[0]);
+      close(console[1]);
+      EXPECT_EQ(r.status, status) << "a full pipe, " << strsignal(signal);
+      EXPECT_EQ(r.err, "dragtrace: interrupted before the first step\n") << strsignal(signal);
+      EXPECT_EQ(read_file(dir / "myfile.txt"), "old\n") << strsignal(signal);
+    }
+    {  // a terminal that stops taking output once the last prompt is shown
+      ScratchDir dir;
+      write_file(dir / "myfile.txt", "old\n");
+      int controller = -1, terminal = -1;
+      ASSERT_EQ(openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+      const auto last_prompt_shown = [&] {
+        std::string screen;
+        char chunk[256];
+        while (screen.find("massa") == std::string::npos) {
+          const ssize_t got = read(controller, chunk, sizeof chunk);
+          if (got <= 0) break;
+          screen.append(chunk, static_cast<std::size_t>(got));
+        }
+        tcflow(terminal, TCOOFF);
+      };
+      const Stopped r = stop_while_reporting(dir, terminal, launch, last_prompt_shown, "1\n", signal);
+      tcflow(terminal, TCOON);
+      close(terminal);
+      close(controller);
+      EXPECT_EQ(r.status, status) << "a terminal, " << strsignal(signal);
+      EXPECT_EQ(r.err, "dragtrace: interrupted before the first step\n") << strsignal(signal);
+      EXPECT_EQ(read_file(dir / "myfile.txt"), "old\n") << strsignal(signal);
+    }
+  }
+}
+
 #ifdef DRAGTRACE_STAND_IN_PATH
 // A stop counts whenever it comes before the viewer: while myfile.txt is
 // being opened (a FIFO that nobody reads yet), and after landing, while
@@ -516,6 +642,29 @@ TEST(BothPrograms, AStopBeforeTheViewerCounts) {
   EXPECT_EQ(e.err.compare(0, trace.size(), trace), 0);
   std::this_thread::sleep_for(1500ms);  // the stand-in takes a second to leave its note
   EXPECT_FALSE(fs::exists(dir / "viewer-starts.txt"));
+}
+
+// A stop at the very moment the viewer is looked for or started still
+// counts: as dragtrace looks for a display, no viewer; as it starts one,
+// the message says that the viewer may be running.
+TEST(Dragtrace, AStopAsTheViewerStartsIsTold) {
+  const Expected e = drag_model(0, 0, 10, 0.1, 45, 0.1, 1);
+  const std::string stopped = "dragtrace: interrupted after " +
+                              std::to_string(lines_starting(e.file, "")) + " steps";
+  const std::pair<const char*, std::string> cases[] = {
+      {"getenv DISPLAY", stopped + "\n"},
+      {"posix_spawn", stopped + ", as the viewer was started; it may be running\n"},
+  };
+  for (const auto& [call, message] : cases) {
+    RunOptions stop;
+    // The sanitizers' runtime must come first, unless told that it need not.
+    stop.environment = {"LD_PRELOAD=" DRAGTRACE_STOP_AT_CALL, std::string("DRAGTRACE_STOP_AT=") + call,
+                        "ASAN_OPTIONS=verify_asan_link_order=0"};
+    const Ran r = run(DRAGTRACE_STAND_IN_PATH, "0 0 10 0.1 45 0.1 1\n", stop);
+    EXPECT_EQ(r.outcome.status, 130) << call;
+    EXPECT_EQ(r.file, e.file) << call;
+    EXPECT_EQ(before_message(r.outcome.err, message), e.err) << call;
+  }
 }
 #endif
 #endif
