@@ -19,7 +19,7 @@ if(WIN32)
   configure_file(LICENSE ${staged}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(docs/windows-readme.txt.in ${staged}/README.txt @ONLY NEWLINE_STYLE CRLF)
   # The guide's angle sweep, ready to run beside the programs.
-  configure_file(docs/angle-sweep.bat ${staged}/angle-sweep.bat COPYONLY NEWLINE_STYLE CRLF)
+  configure_file(docs/angle-sweep.bat ${staged}/angle-sweep.bat @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${staged}/LICENSE.txt ${staged}/README.txt ${staged}/angle-sweep.bat DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
