@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Draws docs/trajectories.png from real runs: one launch (30 m/s at 45
-# degrees, 1 kg, time step 0.01 s) flown by dragtrace with drag coefficients
-# 0, 0.01 and 0.05 kg/m, and arctrace's drag-free curve for the same launch.
-# Needs gnuplot and a build of the programs (default: build/; no tests
-# needed). The runs have no display, so dragtrace opens no viewer window.
-#   docs/make-figure.sh [BUILD_DIR]
+# The README's first lesson as a script: one launch flown by dragtrace as
+# given and with no drag (n = 0), and arctrace's exact parabola for it, in
+# one picture drawn by gnuplot. It drew docs/trajectories.png:
+#   docs/make-figure.sh '0 0 30 0.01 45 0.05 1' docs/trajectories.png build-programs
+# Needs gnuplot and a build of the programs (default: build-programs/, then
+# build/). The runs have no display and --no-viewer: no viewer window opens.
+#   docs/make-figure.sh ['X0 Y0 V0 STEP ANGLE N MASS' [OUTPUT.png [BUILD_DIR]]]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-unset DISPLAY WAYLAND_DISPLAY
-folder=${1:-build}
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+launch=${1:-0 0 30 0.01 45 0.05 1}
+out=${2:-drag-and-no-drag.png}
+folder=${3:-}
+read -r x0 y0 v0 st angle n m extra <<<"$launch"
+if [ -z "$m" ] || [ -n "${extra:-}" ]; then
+  echo "make-figure: the launch is seven values, 'X0 Y0 V0 STEP ANGLE N MASS': got '$launch'" >&2
+  exit 1
+fi
+if [ -z "$folder" ]; then
+  for folder in "$source_dir/build-programs" "$source_dir/build"; do
+    [ -x "$folder/dragtrace/dragtrace" ] && break
+  done
+fi
 if [ ! -x "$folder/dragtrace/dragtrace" ] || [ ! -x "$folder/arctrace/arctrace" ]; then
   echo "make-figure: no programs in $folder; build them first:" \
-    "cmake --preset default && cmake --build --preset default" >&2
+    "cmake --preset programs && cmake --build --preset programs" >&2
   exit 1
 fi
 if ! command -v gnuplot >/dev/null; then
@@ -19,30 +31,31 @@ if ! command -v gnuplot >/dev/null; then
   exit 1
 fi
 build=$(cd "$folder" && pwd)
-out=${FIGURE_OUT:-$PWD/docs/trajectories.png}
+case $out in /*) ;; *) out=$PWD/$out ;; esac
+unset DISPLAY WAYLAND_DISPLAY
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-for n in 0 0.01 0.05; do
-  printf '0 0 30 0.01 45 %s 1\n' "$n" | "$build/dragtrace/dragtrace" >/dev/null 2>&1
-  mv myfile.txt "drag-$n.txt"
+for drag in 0 "$n"; do
+  printf '%s %s %s %s %s %s %s\n' "$x0" "$y0" "$v0" "$st" "$angle" "$drag" "$m" |
+    "$build/dragtrace/dragtrace" --no-viewer >/dev/null 2>/dev/null
+  mv myfile.txt "drag-n$drag.txt"
 done
-printf '0 0 30 0.01 45\n' | "$build/arctrace/arctrace" >/dev/null
-mv myfile.txt arc.txt
+printf '%s %s %s %s %s\n' "$x0" "$y0" "$v0" "$st" "$angle" | "$build/arctrace/arctrace" >/dev/null
+mv myfile.txt parabola.txt
 
 gnuplot <<GNUPLOT
 set terminal pngcairo size 900,500 font ",11"
 set output "$out"
-set title "One launch, 30 m/s at 45 degrees, 1 kg: drag makes the flight shorter and lower"
+set title "One launch, $v0 m/s at $angle degrees, $m kg: drag makes the flight shorter and lower"
 set xlabel "x, m"
 set ylabel "y, m"
 set yrange [0:*]
 set key top right
 set grid
-plot "drag-0.txt" with lines lw 2 title "dragtrace, n = 0", \
-     "drag-0.01.txt" with lines lw 2 title "dragtrace, n = 0.01 kg/m", \
-     "drag-0.05.txt" with lines lw 2 title "dragtrace, n = 0.05 kg/m", \
-     "arc.txt" using 3:8 with lines dt 2 lw 2 lc "black" title "arctrace, no drag (from t = 1 s)"
+plot "drag-n0.txt" with lines lw 2 title "dragtrace, n = 0", \
+     "drag-n$n.txt" with lines lw 2 title "dragtrace, n = $n kg/m", \
+     "parabola.txt" using 3:8 with lines dt 2 lw 2 lc "black" title "arctrace, exact, from t = 1 s"
 GNUPLOT
 echo "wrote $out"

@@ -1,16 +1,22 @@
-"""Every command that the README, the man pages, the Windows guide and --help
-tell a reader to type works as written.
+"""Every command that the README, CONTRIBUTING.md, the man pages, the Windows
+guide and --help tell a reader to type works as written.
 
-The commands are taken from the documents themselves: the README's indented
-code blocks, the EXAMPLES of each man page as man shows it at 80 columns,
-the Maxima commands of the Windows guide, and --help. Each runs in a
+The commands are taken from the documents themselves: the indented code
+blocks of README.md and CONTRIBUTING.md, the EXAMPLES of each man page as
+man shows it at 80 columns, the Maxima commands of the Windows guide, and
+--help. Each runs in a
 scratch folder with the programs on the PATH, a dragtrace whose viewer is a
 stand-in that notes each start. A plotting command must read every record
 of the myfile.txt it finds (its count, first and last points or maxima,
 taken from the file itself); a Maxima command must draw, with xmaxima on a
 virtual display; a batch run must give each launch its own run and start
-no viewer. The build and install commands are run by the package test and
-the test command, not here.
+no viewer. The recipes for the landing point, the flight time and the
+highest point are run on drag-free launches, with the launch's values put
+in, and must come within the documents' stated bounds of the exact flight,
+and give what the straight line between the exact points gives. The
+lessons' runs must keep one file per launch, named as the lesson names
+it, and their plots draw each file. The build and install commands are run
+by the package test, the quick start test and the test command, not here.
 
     docs_commands_test.py SOURCE_DIR DRAGTRACE ARCTRACE
 """
@@ -21,6 +27,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import math
 import time
 
 source, dragtrace, arctrace = (pathlib.Path(a).resolve() for a in sys.argv[1:4])
@@ -51,6 +58,7 @@ def check(ok, what):
     if not ok:
         failures.append(what)
         print(f"FAIL: {what}", file=sys.stderr)
+    return ok
 
 
 # The documents' commands -------------------------------------------------
@@ -62,7 +70,7 @@ def complete_units(lines):
     for line in lines:
         pending.append(line)
         text = "\n".join(pending)
-        if text.startswith("plot2d("):
+        if text.startswith(("plot2d(", "block(")):
             whole = text.rstrip().endswith(";")
         else:
             whole = subprocess.run(["bash", "-n", "-c", text], capture_output=True).returncode == 0 \
@@ -74,10 +82,11 @@ def complete_units(lines):
     return units
 
 
-def readme_commands():
-    """The README's indented code blocks, outside fenced ones, a command a line."""
+def markdown_commands(name):
+    """A Markdown file's indented code blocks, outside fenced ones, a command
+    a line."""
     lines, fenced, previous = [], False, ""
-    for line in (source / "README.md").read_text(encoding="utf-8").splitlines():
+    for line in (source / name).read_text(encoding="utf-8").splitlines():
         if line.startswith("```"):
             fenced = not fenced
         elif not fenced and re.match(r"    \S|      \S", line) and \
@@ -102,7 +111,7 @@ def man_examples(page):
 def guide_commands():
     """The Maxima commands of the Windows guide, each on a line of its own."""
     text = (source / "docs" / "windows-readme.txt.in").read_text(encoding="utf-8")
-    return [line.strip() for line in text.splitlines() if line.startswith("  plot2d(")]
+    return [line.strip() for line in text.splitlines() if line.startswith(("  plot2d(", "  block("))]
 
 
 def help_commands():
@@ -212,6 +221,12 @@ def batch(unit, folder, where):
             check(kept.exists() and kept.read_bytes() == run_program(dragtrace, launch, alone),
                   f"{where}: {unit}: run-{i}.txt is not the run of {launch}")
         check(not (folder / f"run-{len(launches) + 1}.txt").exists(), f"{where}: a run too many")
+    elif "flight-" in unit:
+        for launch in launches:
+            kept = folder / f"flight-{launch.replace(' ', '_')}.txt"
+            check(kept.exists() and kept.read_bytes() == run_program(dragtrace, launch, alone),
+                  f"{where}: {unit}: {kept.name} is not the run of {launch}")
+        check(len(list(folder.glob("flight-*.txt"))) == len(launches), f"{where}: {unit}: files")
     elif both:
         check((folder / "myfile.txt").read_bytes() == run_program(arctrace, arc_launch, alone),
               f"{where}: {unit}: arctrace did not get its own launch")
@@ -235,6 +250,20 @@ def maxima(unit, folder, where):
     if key in drawn:
         check(drawn[key], f"{where}: {unit}: draws no plot (as above)")
         return
+    plot = xmaxima_plot(unit, folder, where)
+    columns = plot and re.search(r"\{xversusy\s*\{([^}]*)\}\s*\{([^}]*)\}", plot)
+    ok = bool(columns)
+    if columns:
+        xs, ys = ([float(v) for v in c.split()] for c in columns.groups())
+        ok = len(xs) == len(expected) and all(
+            close(xs[i], expected[i][0]) and close(ys[i], expected[i][1]) for i in (0, -1))
+    drawn[key] = ok
+    check(ok, f"{where}: {unit}: the plot is not of the file")
+
+
+def xmaxima_plot(unit, folder, where):
+    """The command run by Maxima in folder, drawing on the virtual display:
+    the plot file that xmaxima drew, where a plot window appeared."""
     temp = pathlib.Path(tempfile.mkdtemp(dir=scratch))
     windows_before = plot_windows()
     # Into a file, not a pipe: the xmaxima that Maxima starts keeps its
@@ -249,13 +278,160 @@ def maxima(unit, folder, where):
         time.sleep(0.2)
     plots = list(temp.glob("maxout*.xmaxima"))
     ok = plot_windows() > windows_before and len(plots) == 1
-    columns = ok and re.search(r"\{xversusy\s*\{([^}]*)\}\s*\{([^}]*)\}", plots[0].read_text())
-    if columns:
-        xs, ys = ([float(v) for v in c.split()] for c in columns.groups())
-        ok = len(xs) == len(expected) and all(
-            close(xs[i], expected[i][0]) and close(ys[i], expected[i][1]) for i in (0, -1))
-    drawn[key] = ok
-    check(ok, f"{where}: {unit}: no plot of the file drawn by xmaxima:\n{said.read_text()}")
+    check(ok, f"{where}: {unit}: no plot drawn by xmaxima:\n{said.read_text()}")
+    return ok and plots[0].read_text()
+
+
+# The drag-free launches the recipes are checked on: from the ground, from
+# a height and thrown downward; arctrace's second one lands before its first
+# point, at t = 1 s, and its third between its first two.
+drag_free = {"dragtrace": ["0 0 20 0.05 45 0 1", "2 1.5 12 0.01 40 0 1", "0 10 8 0.02 -30 0 1"],
+             "arctrace": ["0 0 20 0.1 45", "1 0.5 3 0.1 45", "0 10 8 0.1 -30", "0 0 10 0.5 45"]}
+g = 9.8
+
+
+def exact_flight(x0, y0, v0, angle):
+    """Landing x and time, top and its time of the drag-free flight."""
+    a = angle * 3.1415926535 / 180
+    vx, vy = v0 * math.cos(a), v0 * math.sin(a)
+    T = (vy + math.sqrt(vy * vy + 2 * g * y0)) / g
+    t_top = max(vy / g, 0.0)
+    return vx, x0 + vx * T, T, y0 + vy * t_top - g * t_top * t_top / 2, t_top
+
+
+def exact_points(program, x0, y0, v0, st, angle):
+    """(t, x, y) of the launch point and of each record, from the closed
+    forms: the drag-free flight for arctrace, and for dragtrace's scheme
+    with n = 0 y_k = y0 + vy*st*k - 4.9*st^2*k*(k + 1)."""
+    a = angle * 3.1415926535 / 180
+    vx, vy = v0 * math.cos(a), v0 * math.sin(a)
+    result = [(0.0, x0, y0)]
+    k = 0
+    while result[-1][2] >= 0:
+        k += 1
+        if program == "dragtrace":
+            t = k * st
+            result.append((t, x0 + vx * t, y0 + vy * t - g / 2 * st * st * k * (k + 1)))
+        else:
+            t = 1 + (k - 1) * st
+            result.append((t, x0 + vx * t, y0 + vy * t - g / 2 * t * t))
+    return result
+
+
+def with_launch(unit, x0, y0, st):
+    """The recipe with the launch's values put where it says to put them."""
+    unit = re.sub(r"x0, y0, st = 0, 0, 0\.01", f"x0, y0, st = {x0}, {y0}, {st}",
+                  re.sub(r"x0, y0 = 0, 0\b", f"x0, y0 = {x0}, {y0}", unit))
+    for name, value in (("x0", x0), ("y0", y0), ("st", st)):
+        unit = re.sub(rf"\b{name}(: | = )0(\.01)?\b", rf"{name}\g<1>{value}", unit)
+    return unit
+
+
+def landing(unit, folder, where):
+    """Landing x, flight time and highest y of drag-free launches: within
+    the bounds the README states (the line lands early by less than the
+    time h between its two points, dragtrace up to a step more; the top is
+    low by g*h^2/8 at most, dragtrace's by g*st*t/2 more), and what the
+    line between the exact points gives, to the file's six decimals."""
+    program = "arctrace" if re.search(r"r\[11\]|cp1251|\$8", unit) else "dragtrace"
+    for launch in drag_free[program]:
+        values = [float(v) for v in launch.split()]
+        x0, y0, v0, st, angle = values[:5]
+        run_program(arctrace if program == "arctrace" else dragtrace, launch, folder)
+        command = with_launch(unit, launch.split()[0], launch.split()[1], launch.split()[3])
+        if unit.startswith("block("):
+            ran = subprocess.run(["maxima", "--very-quiet", f"--batch-string={command}"], cwd=folder,
+                                 capture_output=True, text=True, errors="replace", env=environment)
+        else:
+            ran = shell(command, folder)
+        said = " ".join((ran.stdout + ran.stderr).split())
+        number = r"(-?[0-9.]+(?:[eE][-+]?[0-9]+)?)"
+        shown = re.findall(rf"landing x: ?{number} flight time: ?{number} highest y: ?{number}",
+                           said)
+        if not check(ran.returncode == 0 and shown, f"{where}: {launch}: {command}: {said}"):
+            continue
+        x, T, top = (float(v) for v in shown[-1])
+        vx, x_exact, T_exact, top_exact, t_top = exact_flight(x0, y0, v0, angle)
+        # The two points the line joins, and the time between them.
+        points = exact_points(program, x0, y0, v0, st, angle)
+        (ta, xa, ya), (tb, xb, yb) = points[-2], points[-1]
+        h = tb - ta
+        early = 2 * st if program == "dragtrace" else h
+        h_top = 1.0 if program == "arctrace" and t_top < 1 else st
+        low = g * h_top * h_top / 8 + (g * st * t_top / 2 if program == "dragtrace" else 0)
+        rounding = 1e-5
+        check(T_exact - early - rounding <= T <= T_exact + rounding and
+              abs(x - x_exact) <= abs(vx) * early + rounding and
+              top_exact - low - rounding <= top <= top_exact + rounding,
+              f"{where}: {launch}: {command}: landing x {x}, time {T}, top {top}; exact "
+              f"{x_exact}, {T_exact}, {top_exact}")
+        f = ya / (ya - yb)
+        line = (xa + f * (xb - xa), ta + f * (tb - ta), max(y for _, _, y in points))
+        check(all(abs(a - b) <= rounding * max(1.0, abs(b)) for a, b in zip((x, T, top), line)),
+              f"{where}: {launch}: {command}: gives {x}, {T}, {top}; the line between the exact "
+              f"points {line}")
+
+
+def lesson_files(unit):
+    """What a lesson's runs keep: {file name: (program, launch typed)}."""
+    loop = re.search(r"for (\w+) in ([^;]+); do printf '(.*?)\\n' \$\1 \| (\w+) .*"
+                     r"mv myfile\.txt (\S+);", unit)
+    if loop:
+        name, values, typed, program, kept = loop.groups()
+        return {kept.replace(f"${name}", v): (program, typed.replace("%s", v))
+                for v in values.split()}
+    single = re.search(r"printf '(.*?)\\n' \| (\w+) .*mv myfile\.txt (\S+)$", unit)
+    return {single.group(3): (single.group(2), single.group(1))} if single else {}
+
+
+def lesson_run(unit, folder, where):
+    """A lesson's runs, in the lessons' folder: each file is its launch's run."""
+    expected = lesson_files(unit)
+    ran = shell(unit, lessons)
+    check(ran.returncode == 0 and expected, f"{where}: {unit}: {ran.returncode} {ran.stderr}")
+    alone = pathlib.Path(tempfile.mkdtemp(dir=scratch))
+    for name, (program, typed) in expected.items():
+        kept = lessons / name
+        check(kept.exists() and kept.read_bytes() ==
+              run_program(dragtrace if program == "dragtrace" else arctrace, typed, alone),
+              f"{where}: {unit}: {name} is not the {program} run of {typed}")
+    started_viewers.append((unit, lessons))
+
+
+def lesson_names(unit):
+    """The files a lesson's plot reads, and the titles it gives them."""
+    names = re.findall(r'"((?:drag|parabola)[^"]*\.txt)"', unit)
+    angles = re.search(r'in "([\d ]+)"\]|a, \[([\d, ]+)\]', unit)
+    if angles:
+        names = [f"angle-{a}.txt" for a in re.findall(r"\d+", angles.group(1) or angles.group(2))]
+        return names, [f"{n[6:-4]} degrees" for n in names]
+    return names, re.findall(r'title "([^"]+)"', unit) or re.findall(
+        r'"([^"]+)"', unit.split("legend,", 1)[1])[:len(names)]
+
+
+def lesson_gnuplot(unit, folder, where):
+    """The plot drawn into a file, as SVG: a curve for each file, titled."""
+    names, titles = lesson_names(unit)
+    ran = shell(unit, lessons, GNUTERM="svg")
+    curves = re.findall(r'<g id="gnuplot_plot_\d+"', ran.stdout)
+    check(ran.returncode == 0 and len(names) in (3, 5) and len(curves) == len(names) and
+          all(f">{title}<" in ran.stdout for title in titles),
+          f"{where}: {unit}: {len(curves)} curves of {names} {titles}: {ran.stderr}")
+
+
+def lesson_maxima(unit, folder, where):
+    """Drawn by xmaxima: a curve for each file, with all its points, and its
+    legend."""
+    names, titles = lesson_names(unit)
+    plot = xmaxima_plot(unit, lessons, where)
+    if not plot:
+        return
+    curves = re.findall(r'\{label "([^"]*)"\}.*?\{xversusy\s*\{([^}]*)\}', plot, re.S)
+    counts = [len((lessons / n).read_bytes().splitlines()) for n in names]
+    check(len(names) in (3, 5) and [c[0] for c in curves] == titles and
+          [len(c[1].split()) for c in curves] == counts,
+          f"{where}: {unit}: curves {[(c[0], len(c[1].split())) for c in curves]}, files "
+          f"{list(zip(names, counts))}")
 
 
 def plot_windows():
@@ -266,13 +442,19 @@ def plot_windows():
 
 def kind_of(unit):
     first = unit.split()[0]
+    lesson = re.search(r"\b(angle-|drag-n|parabola)", unit)
+    if "landing x:" in unit:
+        return landing
+    if lesson:
+        return lesson_maxima if first.startswith("plot2d(") else \
+            lesson_gnuplot if first == "gnuplot" else lesson_run
     if unit.startswith("plot2d("):
         return maxima
     return {"gnuplot": gnuplot, "python3": numpy, "iconv": iconv, "man": man}.get(
         first, batch if re.search(r"\b(drag|arc)trace\b", unit) else None)
 
 
-built_elsewhere = ("cmake", "cd", "apt", "tools/test-all.sh")
+built_elsewhere = ("cmake", "cd", "apt", "tools/test-all.sh", "export", "mkdir", "docs/make-figure.sh")
 started_viewers = []
 drawn = {}
 read_fd, write_fd = os.pipe()
@@ -281,14 +463,22 @@ xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp"
 os.close(write_fd)
 display = ":" + os.read(read_fd, 16).decode().strip()
 try:
-    documents = {"README.md": readme_commands(), "dragtrace.1": man_examples("dragtrace.1"),
+    # The lessons' runs and plots follow one another in one folder, the
+    # guide's plots after the README's runs of the same launches.
+    lessons = pathlib.Path(tempfile.mkdtemp(dir=scratch))
+    documents = {"README.md": markdown_commands("README.md"),
+                 "CONTRIBUTING.md": markdown_commands("CONTRIBUTING.md"),
+                 "dragtrace.1": man_examples("dragtrace.1"),
                  "arctrace.1": man_examples("arctrace.1"),
                  "windows-readme.txt.in": guide_commands(), "--help": help_commands()}
     # What each document shows, so that a command lost in the taking fails.
-    shows = {"README.md": {maxima: 2, gnuplot: 4, numpy: 2, batch: 2, man: 1},
+    shows = {"README.md": {maxima: 2, gnuplot: 3, batch: 3, man: 1, landing: 6, lesson_run: 3,
+                           lesson_gnuplot: 2, lesson_maxima: 2},
+             "CONTRIBUTING.md": {},
              "dragtrace.1": {batch: 2, gnuplot: 2, maxima: 1},
              "arctrace.1": {batch: 1, iconv: 1, gnuplot: 2, maxima: 1},
-             "windows-readme.txt.in": {maxima: 2}, "--help": {batch: 5, iconv: 1}}
+             "windows-readme.txt.in": {maxima: 2, landing: 2, lesson_maxima: 2},
+             "--help": {batch: 5, iconv: 1}}
     for where, units in documents.items():
         units = [u for u in units if not u.startswith(built_elsewhere)]
         counts = {}

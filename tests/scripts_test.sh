@@ -21,8 +21,13 @@ chmod +x "$fake/dragtrace/dragtrace"
 ln -s "$arctrace" "$fake/arctrace/arctrace"
 
 export DISPLAY=:0 WAYLAND_DISPLAY=wayland-0
-FIGURE_OUT=$work/figure.png "$source_dir/docs/make-figure.sh" "$fake" >/dev/null
+(cd "$work" && "$source_dir/docs/make-figure.sh" '0 0 30 0.01 45 0.05 1' figure.png "$fake" >/dev/null)
 [ -s "$work/figure.png" ] || fail "make-figure drew no picture"
+# Its default output is a new file in the current folder, not the tracked
+# picture.
+(cd "$work" && "$source_dir/docs/make-figure.sh" >/dev/null 2>&1) || true
+git -C "$source_dir" diff --quiet -- docs/trajectories.png 2>/dev/null ||
+  fail "make-figure changed docs/trajectories.png"
 if [ -x "$build/bench/format_bench" ]; then
   ln -s "$build/bench/format_bench" "$build/bench/comparison_runs" "$build/bench/output_floor" \
     "$fake/bench/"

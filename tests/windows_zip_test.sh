@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The ZIP of the 32-bit Windows programs, made from a Windows build: its
 # files, that both programs are 32-bit console programs, that both texts
-# have CR LF line ends, and, where this machine runs 32-bit programs under
+# (and the .bat) have CR LF line ends, and, where this machine runs 32-bit programs under
 # Wine, that the unpacked programs run a short launch.
 #   windows_zip_test.sh WINDOWS_BUILD_DIR
 set -euo pipefail
@@ -18,7 +18,7 @@ zip=$work/out/$top.zip
 
 # One folder named like the ZIP, as Explorer's "Extract All" unpacks it.
 expect_equal "files of the ZIP" \
-  "$(printf "$top/%s\n" LICENSE.txt README.txt arctrace.exe dragtrace.exe)" \
+  "$(printf "$top/%s\n" LICENSE.txt README.txt angle-sweep.bat arctrace.exe dragtrace.exe)" \
   "$(unzip -Z1 "$zip" | LC_ALL=C sort)"
 unzip -q "$zip" -d "$work/unpacked"
 unpacked=$work/unpacked/$top
@@ -29,7 +29,7 @@ for program in dragtrace arctrace; do
     fail "$program.exe is not a 32-bit Windows console program: $kind"
 done
 
-for text in LICENSE.txt README.txt; do
+for text in LICENSE.txt README.txt angle-sweep.bat; do
   lines=$(wc -l <"$unpacked/$text")
   [ "$lines" -gt 0 ] && [ "$(grep -c $'\r$' "$unpacked/$text")" -eq "$lines" ] &&
     [ "$(tail -c 1 "$unpacked/$text" | od -An -c | tr -d ' ')" = '\n' ] ||

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The Windows lessons as a student runs them, under Wine's cmd with the
+# Windows build's programs: the ZIP's angle-sweep.bat (five files named by
+# angle, no viewer started, status 0), and the guide's Command Prompt lines
+# typed at a prompt. dragtrace's viewer is the stand-in that notes a start.
+#   windows_batch_test.sh WINE DRAGTRACE_STAND_IN ARCTRACE ANGLE_SWEEP_BAT GUIDE
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+wine=$1 dragtrace=$2 arctrace=$3 bat=$4 guide=$5
+need "$wine" python3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+
+# A folder as the ZIP unpacks: the programs and the .bat side by side.
+folder() {
+  mkdir -p "$1"
+  cp "$dragtrace" "$1/dragtrace.exe"
+  cp "$arctrace" "$1/arctrace.exe"
+  cp "$bat" "$1/angle-sweep.bat"
+}
+
+# first_record LAUNCH: dragtrace's first record, "x y ", from the first
+# step of the scheme worked out here: x1 = x0 + st*Vx + st^2*Fx/m, the same
+# for y with Fy, the forces of the launch velocity.
+first_record() {
+  python3 -c '
+import math, sys
+x0, y0, v0, st, a, n, m = map(float, sys.argv[1].split())
+a = a * 3.1415926535 / 180
+vx, vy = math.cos(a) * v0, math.sin(a) * v0
+fx, fy = -n * v0 * vx, m * -9.8 - n * v0 * vy
+print("%f %f " % (x0 + st * vx + st * st * fx / m, y0 + st * vy + st * st * fy / m))' "$1"
+}
+
+# check_kept FOLDER NAME LAUNCH PROGRAM: the file is there, every line ends
+# in CR LF, and (for dragtrace) it starts with the launch's first step.
+check_kept() {
+  local file=$1/$2
+  [ -s "$file" ] || fail "no $2: $(ls "$1")"
+  [ "$(grep -c $'\r$' "$file")" -eq "$(wc -l <"$file")" ] || fail "$2: a line without CR LF"
+  if [ "$4" = dragtrace ]; then
+    expect_equal "$2's first record" "$(first_record "$3")" "$(head -n 1 "$file" | tr -d '\r')"
+  else
+    grep -q "x: " "$file" || fail "$2 is not arctrace's"
+  fi
+}
+
+# The .bat, started from another folder, as a double click does it.
+sweep=$work/sweep
+folder "$sweep"
+status=0
+(cd "$work" && "$wine" cmd /c "$(WINEDEBUG=-all "$wine" winepath -w "$sweep/angle-sweep.bat" 2>/dev/null)" \
+  >"$work/said.txt" 2>&1) || status=$?
+expect_equal "angle-sweep.bat's exit status ($(cat "$work/said.txt"))" 0 "$status"
+expect_equal "the files angle-sweep.bat wrote" \
+  "angle-15.txt angle-30.txt angle-45.txt angle-60.txt angle-75.txt" \
+  "$(cd "$sweep" && ls angle-*.txt | LC_ALL=C sort -t- -k2n | xargs)"
+for angle in 15 30 45 60 75; do
+  check_kept "$sweep" "angle-$angle.txt" "0 0 20 0.01 $angle 0.00116 0.057" dragtrace
+done
+[ ! -e "$sweep/myfile.txt" ] || fail "angle-sweep.bat left myfile.txt"
+sleep 2  # the stand-in notes its start at once
+[ ! -e "$sweep/viewer-starts.txt" ] || fail "angle-sweep.bat started a viewer"
+
+# The guide's lines for the Command Prompt, typed at one, in order.
+typed=$work/typed
+folder "$typed"
+grep -E '^  (for %|echo |move )' "$guide" | sed 's/^  //' >"$work/lines.txt"
+expect_equal "the guide's Command Prompt lines" 4 "$(wc -l <"$work/lines.txt")"
+# Each line as the prompt runs it when Enter is pressed: cmd /c parses a
+# line as the prompt does (%a, not %%a). Wine's cmd loses the rest of its
+# standard input to a pipe's program, so the lines are not fed through it.
+while IFS= read -r line; do
+  (cd "$typed" && "$wine" cmd /c "$line" </dev/null >"$work/said.txt" 2>&1) ||
+    fail "cmd /c $line: $(cat "$work/said.txt")"
+done <"$work/lines.txt"
+for n in 0 0.05; do check_kept "$typed" "drag-n$n.txt" "0 0 30 0.01 45 $n 1" dragtrace; done
+check_kept "$typed" parabola.txt "" arctrace
+for angle in 15 30 45 60 75; do
+  check_kept "$typed" "angle-$angle.txt" "0 0 20 0.01 $angle 0.00116 0.057" dragtrace
+done
+sleep 2
+[ ! -e "$typed/viewer-starts.txt" ] || fail "the guide's lines started a viewer"
+echo "windows batch: fine"
