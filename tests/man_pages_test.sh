@@ -10,13 +10,14 @@ docs=$1
 export LC_ALL=C.UTF-8
 
 # What each page must show whole on one line, written in ASCII; and the
-# texts it puts in quotes, each exactly as the program writes it.
+# texts it puts in quotes, each exactly as the program writes it (and the
+# placeholders its messages quote).
 formulas_dragtrace=('(-9.8 m/s^2)' '-n*v*v' 'x0 - st*Vx' 'st^2*a/2' 'g*st*t/2' 'Vx*st'
                     'y = 0' '0 0 30 1e-20 45 0 1')
-quoted_dragtrace=('Sily x: ' 'Vremia : ' 'Ri ' 'V ' 'R ' 'myfile.txt')
+quoted_dragtrace=('Sily x: ' 'Vremia : ' 'Ri ' 'V ' 'R ' 'myfile.txt' 'prompt' 'text' 'argument')
 formulas_arctrace=('x = vx*t + x0' 'y = vy*t + y0 - 4.9*t^2' '1 + 2*step'
                    'iconv -f CP1251 myfile.txt')
-quoted_arctrace=('znachenie' 'value' ' x: ' '; ' ' y: ' 'myfile.txt')
+quoted_arctrace=('znachenie' 'value' ' x: ' '; ' ' y: ' 'myfile.txt' 'prompt' 'text' 'argument')
 
 render() {  # way, page: the page at 80 columns, plain text
   case $1 in
