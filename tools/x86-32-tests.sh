@@ -23,6 +23,16 @@ why_not_native() {
   fi
 }
 
+# How the i386 programs run where they start without an emulator given,
+# and why: binfmt_misc may hand them to QEMU all the same.
+native_way() {
+  if grep -qsx enabled /proc/sys/fs/binfmt_misc/qemu-i386; then
+    echo "through QEMU: binfmt_misc hands i386 programs to it"
+  else
+    echo "natively: this kernel takes i386 programs"
+  fi
+}
+
 # configure EMULATOR: the preset, with the emulator given or none.
 configure() {
   quietly cmake --preset x86-32 -DCMAKE_CROSSCOMPILING_EMULATOR="$1"
@@ -34,12 +44,13 @@ x86_32_tests() {
   local why emulator="" way
   why=$(why_not_native)
   if [ -z "$why" ]; then
-    way=natively
-    say "the 32-bit x86 programs run natively: this kernel takes i386 programs"
+    way=$(native_way)
+    say "the 32-bit x86 programs run $way"
+    way=${way%%:*}
   else
     emulator=$(command -v qemu-i386-static || command -v qemu-i386 || true)
     [ -n "$emulator" ] ||
-      skip_stage "the 32-bit x86 programs cannot run here ($why) and there is no qemu-i386-static"
+      skip_stage "no qemu-i386-static (or qemu-i386) to run the 32-bit x86 programs: $why"
     way="under $emulator"
     say "the 32-bit x86 programs run under $emulator ($why)"
     configure "$emulator"
