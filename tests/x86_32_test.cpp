@@ -20,7 +20,7 @@ TEST(X86_32Build, HasTheTypesOfThe32BitWindowsPrograms) {
   EXPECT_EQ(sizeof(std::size_t), 4u);
   EXPECT_EQ(sizeof(void*), 4u);
 #ifdef __SIZEOF_INT128__
-  ADD_FAILURE() << "the compiler has 128-bit integers here: the formatter's portable path is not built";
+  ADD_FAILURE() << "128-bit integers: the formatter's portable path is not built";
 #endif
 }
 

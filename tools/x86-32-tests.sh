@@ -60,5 +60,6 @@ x86_32_tests() {
   counts "$(cat "$logs/$stage_name.counts"), run $way"
 }
 
-stage x86-32 "The 32-bit x86 Linux programs and the tests of their arithmetic (tools/x86-32-tests.sh)" \
+stage x86-32 \
+  "The 32-bit x86 Linux programs and the tests of their arithmetic (tools/x86-32-tests.sh)" \
   x86_32_tests
