@@ -144,6 +144,11 @@ Outcome run_program(const std::string& program, const std::string& input,
       // report this process's peak as its own.
       argv = {"/usr/bin/time", "-f", "%M", "-o", peak.c_str()};
     }
+#ifdef DRAGTRACE_PROGRAM_EMULATOR
+    // Programs this kernel refuses: the emulator that runs this test
+    // program runs them too.
+    argv.push_back(DRAGTRACE_PROGRAM_EMULATOR);
+#endif
     argv.push_back(program.c_str());
     for (const std::string& argument : options.arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);

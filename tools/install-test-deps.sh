@@ -14,6 +14,8 @@ packages=(
   clang-tidy cppcheck          # static checks
   g++-mingw-w64-i686 wine wine32:i386  # the Windows programs, tested under Wine
   g++-mingw-w64-x86-64-posix wine64    # ... or as 64-bit programs where 32-bit cannot run
+  g++-multilib qemu-user-static        # their arithmetic as 32-bit x86 Linux programs, under
+                                       # QEMU's emulator where the kernel refuses i386 ones
   maxima gnuplot-nox python3-numpy     # the plotting recipes; the README's samples
   groff man-db                         # the man pages
   lintian dpkg-dev file unzip          # the Debian package and the Windows ZIP

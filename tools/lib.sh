@@ -17,6 +17,18 @@ counts() {
   printf '%s\n' "$*" >"$logs/$stage_name.counts"
 }
 
+# skip_stage REASON: ends the stage as skipped, for an outside program it
+# needs and this machine lacks; under CI (CI=true) that fails it instead.
+skip_stage() {
+  if [ "${CI:-}" = true ]; then
+    say "FAILED: $1 (under CI nothing is skipped)"
+    exit 1
+  fi
+  counts "$1"
+  : >"$logs/$stage_name.skipped"
+  exit 0
+}
+
 # quietly COMMAND...: runs it with its output in the stage's log; where it
 # fails, shows the command, its status and the log's last lines, and ends
 # the stage.
@@ -148,12 +160,18 @@ stage() {
   shift 2
   echo "== $heading"
   mkdir -p "$logs"
-  rm -f "$logs/$name.counts"
+  rm -f "$logs/$name.counts" "$logs/$name.skipped"
   catching run_logged "$name" "$@"
   status=$caught
   time=$(duration $((SECONDS - start)))
   stage_counts=$(cat "$logs/$name.counts" 2>/dev/null || true)
-  if [ "$status" -eq 0 ]; then result=passed; else result=FAILED; fi
+  if [ "$status" -ne 0 ]; then
+    result=FAILED
+  elif [ -e "$logs/$name.skipped" ]; then
+    result=skipped
+  else
+    result=passed
+  fi
   say "$result in $time${stage_counts:+: $stage_counts}"
   if [ -n "${DRAGTRACE_STAGE_TABLE:-}" ]; then
     printf '%s\t%s\t%s\t%s\n' "$name" "$result" "$time" "$stage_counts" >>"$DRAGTRACE_STAGE_TABLE"

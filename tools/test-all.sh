@@ -4,10 +4,12 @@
 # README's own command, then the Release build and its tests, the same
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer, the 32-bit
 # Windows programs, their ZIP and their tests under Wine (the 64-bit ones
-# under wine64 where 32-bit programs cannot run: tools/windows-tests.sh), a
-# minute of fuzzing the dialogue, and the static checks. Each build is
-# configured from its preset, whatever its folder's cache holds. A stage
-# that fails does not stop the later ones, but fails the command.
+# under wine64 where 32-bit programs cannot run: tools/windows-tests.sh),
+# their arithmetic as 32-bit x86 Linux programs, natively or under QEMU
+# (tools/x86-32-tests.sh), a minute of fuzzing the dialogue, and the static
+# checks. Each build is configured from its preset, whatever its folder's
+# cache holds. A stage that fails does not stop the later ones, but fails
+# the command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/lib.sh
@@ -86,6 +88,7 @@ checked sanitizers stage sanitizers \
   "The tests under AddressSanitizer and UndefinedBehaviorSanitizer (preset sanitize)" \
   preset_tests sanitize
 checked windows tools/windows-tests.sh
+checked x86-32 tools/x86-32-tests.sh
 checked fuzz tools/fuzz.sh 60
 checked static-checks tools/static-checks.sh
 finish
