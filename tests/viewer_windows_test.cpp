@@ -39,16 +39,23 @@ class InstalledMaxima {
     for (const std::string& folder : folders) {
       folders_.emplace_back(folder);
       fs::create_directories(folders_.back() / "bin");
-      fs::copy_file(STAND_IN_VIEWER, folders_.back() / "bin" / "xmaxima.exe");
+      fs::copy_file(STAND_IN_VIEWER, folders_.back() / "bin" / "xmaxima.exe",
+                    fs::copy_options::overwrite_existing);
     }
     for (const std::string& folder : empty_folders) {
       folders_.emplace_back(folder);
       fs::create_directories(folders_.back());
     }
   }
+  // A viewer that is still ending keeps its folder a moment longer.
   ~InstalledMaxima() {
-    std::error_code ignored;  // a viewer still running keeps its folder
-    for (const fs::path& folder : folders_) fs::remove_all(folder, ignored);
+    for (const fs::path& folder : folders_) {
+      wait_for([&] {
+        std::error_code error;
+        fs::remove_all(folder, error);
+        return !error;
+      }, 20s);
+    }
   }
   InstalledMaxima(const InstalledMaxima&) = delete;
   InstalledMaxima& operator=(const InstalledMaxima&) = delete;
