@@ -2,9 +2,14 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include <algorithm>
+#include <string.h>
+
+#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "viewer.h"
@@ -48,7 +53,7 @@ bool is_file(const std::string& path) {
 // A folder where Maxima's installers put their versions, each in a folder
 // of its own named prefix + version.
 struct Place {
-  std::string under;   // "C:\", or a Program Files folder with its "\"
+  std::string under;   // the system drive ("C:\") or a Program Files folder, with its "\"
   std::string prefix;  // "maxima-": Windows matches names without case
 };
 
@@ -65,15 +70,28 @@ std::optional<std::string> known_folder(REFKNOWNFOLDERID id) {
   return folder;
 }
 
-// Today's installers default to C:\maxima-<version>; older ones used the
-// Program Files folders (the 32-bit one on 64-bit Windows, for a 32-bit
-// program both are that one).
+// A folder as the environment names it, with its "\", or nothing.
+std::optional<std::string> environment_folder(const char* variable) {
+  char value[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableA(variable, value, sizeof value);
+  if (length == 0 || length >= sizeof value) return std::nullopt;
+  return std::string(value, length) + "\\";
+}
+
+// Today's installers default to C:\maxima-<version> on the system drive,
+// which need not be C:. Older ones used the Program Files folders: the
+// 64-bit one, which only the environment names for a 32-bit program (both
+// known-folder ids give it the 32-bit one), then the program's own and the
+// 32-bit one; each folder once.
 std::vector<Place> maxima_places() {
-  std::vector<Place> places = {{"C:\\", "maxima-"}};
+  std::vector<Place> places = {{environment_folder("SystemDrive").value_or("C:\\"), "maxima-"}};
   std::vector<std::string> seen;
-  for (REFKNOWNFOLDERID id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86}) {
-    const auto folder = known_folder(id);
-    if (!folder || std::find(seen.begin(), seen.end(), *folder) != seen.end()) continue;
+  for (const auto& folder : {environment_folder("ProgramW6432"), known_folder(FOLDERID_ProgramFiles),
+                             known_folder(FOLDERID_ProgramFilesX86)}) {
+    if (!folder) continue;
+    bool known = false;
+    for (const std::string& other : seen) known = known || _stricmp(other.c_str(), folder->c_str()) == 0;
+    if (known) continue;
     seen.push_back(*folder);
     places.push_back({*folder, "Maxima-"});
     places.push_back({*folder, "Maxima-sbcl-"});
@@ -81,24 +99,28 @@ std::vector<Place> maxima_places() {
   return places;
 }
 
-// "5.47.0" as 5, 47, 0; nothing unless it starts with a digit. What
-// follows the numbers (a letter, "-2") does not count.
-std::optional<std::vector<unsigned long>> version_of(const std::string& text) {
-  std::vector<unsigned long> version;
-  std::size_t at = 0;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-    std::size_t end = at;
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-    version.push_back(std::stoul(text.substr(at, end - at)));
-    if (end >= text.size() || text[end] != '.') break;
-    at = end + 1;
+using Version = std::vector<std::uint64_t>;
+
+// "5.47.0" as 5, 47, 0: numbers joined by single dots, from the start;
+// what follows the last number (a letter, "-2") does not count. A folder's
+// name is outside input: anything else ("", "x.y", "5..1"), or a number too
+// long for 64 bits, is no version, and the folder is passed over.
+std::optional<Version> version_of(std::string_view text) {
+  Version version;
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  for (;;) {
+    std::uint64_t number = 0;
+    const auto [after, error] = std::from_chars(at, end, number);
+    if (error != std::errc()) return std::nullopt;
+    version.push_back(number);
+    if (after == end || *after != '.') return version;
+    at = after + 1;
   }
-  if (version.empty()) return std::nullopt;
-  return version;
 }
 
 struct Found {
-  std::vector<unsigned long> version;
+  Version version;
   std::string path;
 };
 
@@ -108,8 +130,13 @@ void look_in(const Place& place, std::vector<Found>& found) {
   const HANDLE search = FindFirstFileA((place.under + place.prefix + "*").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
-    const auto version = version_of(std::string(entry.cFileName).substr(place.prefix.size()));
+    // The pattern may also have matched a short (8.3) name alone.
+    const std::string_view name = entry.cFileName;
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || name.size() < place.prefix.size() ||
+        _strnicmp(name.data(), place.prefix.c_str(), place.prefix.size()) != 0) {
+      continue;
+    }
+    const auto version = version_of(name.substr(place.prefix.size()));
     const std::string path = place.under + entry.cFileName + "\\bin\\xmaxima.exe";
     if (version && is_file(path)) found.push_back({*version, path});
   } while (FindNextFileA(search, &entry));

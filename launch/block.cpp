@@ -4,14 +4,9 @@
 #include <cstring>
 
 #include "descriptor.h"
-#include "interruption.h"
 
 namespace launch {
 namespace {
-
-// Once a stop has been asked for, a reader that leaves a write waiting this
-// long has stopped reading.
-constexpr int stalled_reader_ms = 300;
 
 // Where the next piece of data[0, size) ends: at the last line end within
 // limit bytes, or at the first line end of a line longer than that.
@@ -51,15 +46,16 @@ void Block::drain() {
 std::size_t Block::write_pieces(const char* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    const bool at_line_end = done == 0 || data[done - 1] == '\n';
-    if (at_line_end && interruption != 0 &&
-        stopping_ == WhenStopping::give_up_a_stalled_reader &&
-        !ready_within(fd_, stalled_reader_ms)) {
+    // Given up only at a line end: a reader never has part of a line.
+    const bool may_give_up = stopping_ == WhenStopping::give_up_a_stalled_reader &&
+                             (done == 0 || data[done - 1] == '\n');
+    const std::size_t end = done + piece_end(data + done, size - done, piece_max_);
+    const long written = may_give_up ? write_unless_stalled(fd_, data + done, end - done)
+                                     : write_some(fd_, data + done, end - done);
+    if (written == reader_stalled) {
       failure.give_up();
       return done;
     }
-    const std::size_t end = done + piece_end(data + done, size - done, piece_max_);
-    const long written = write_some(fd_, data + done, end - done);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       failure.note(written < 0 ? errno : EIO);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "descriptor.h"
+
 namespace launch {
 
 // The first failure of a channel: its errno, or 0 while it works.
@@ -37,8 +39,9 @@ class Block {
  public:
   static constexpr std::size_t size = 1 << 16;
 
+  // line_max: the longest line put in, with its LF.
   Block(std::size_t line_max, WhenStopping stopping, int fd = -1)
-      : line_max_(line_max), stopping_(stopping) {
+      : line_max_(line_max + 1), stopping_(stopping) {  // and a CR
     bind(fd);
   }
 
@@ -53,8 +56,13 @@ class Block {
     if (size - used_ < line_max_) drain();
     return data_ + used_;
   }
-  // The line that was put into the room ends at end.
+  // The line that was put into the room ends at end, with its LF; where
+  // lines end in CR LF, the CR goes in here.
   void taken(char* end) {
+    if (lines_end_in_cr_lf) {
+      end[-1] = '\r';
+      *end++ = '\n';
+    }
     used_ = static_cast<std::size_t>(end - data_);
     ++lines_pending_;
   }

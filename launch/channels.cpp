@@ -1,5 +1,6 @@
 #include "channels.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "block.h"
@@ -50,13 +51,20 @@ void note_console_failure(std::FILE* console, int error) {
   if (console_failure.given_up()) drop_pending_output(console);
 }
 
-// A message that cannot be written cannot be told about either.
-void write_message(std::string_view line) {
-  if (line.size() > message_max) line = line.substr(0, message_max);
-  char* room = message_block.room();
-  std::memcpy(room, line.data(), line.size());
-  room[line.size() - 1] = '\n';
-  message_block.taken(room + line.size());
+// Each line of the text is taken on its own, so that the block ends it as
+// the platform's lines end. A message that cannot be written cannot be
+// told about either.
+void write_message(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t line_end = text.find('\n');
+    const std::size_t line_size = line_end == std::string_view::npos ? text.size() : line_end + 1;
+    const std::size_t size = std::min(line_size, message_max);  // a longer one is cut
+    char* room = message_block.room();
+    std::memcpy(room, text.data(), size);
+    room[size - 1] = '\n';
+    message_block.taken(room + size);
+    text.remove_prefix(line_size);
+  }
   message_block.drain();
 }
 

@@ -7,12 +7,26 @@
 
 namespace launch {
 
-// Writes some of the bytes: how many, or -1 with errno set (EINTR when a
-// signal interrupted the write before anything was written).
+// Whether lines of text end in CR LF on this platform (Windows) rather than
+// in LF alone. The channels put the CR in themselves and write bytes as
+// they are, so that they know every byte that reached a file.
+extern const bool lines_end_in_cr_lf;
+
+// Writes some of the bytes, as they are: how many, or -1 with errno set
+// (EINTR when a signal interrupted the write before anything was written).
 long write_some(int fd, const char* data, std::size_t size);
 
-// Whether fd takes a write within ms milliseconds.
-bool ready_within(int fd, int ms);
+// Once a stop has been asked for, a reader that leaves a write waiting this
+// long has stopped reading.
+inline constexpr int stalled_reader_ms = 300;
+// What write_unless_stalled gives for such a reader.
+inline constexpr long reader_stalled = -2;
+
+// As write_some, but once a stop has been asked for (before or during the
+// write), a reader that takes nothing for stalled_reader_ms is not waited
+// for: reader_stalled. (On Windows the bytes may still reach it later,
+// whole, while the program ends.)
+long write_unless_stalled(int fd, const char* data, std::size_t size);
 
 // Whether fd is a regular file, which can be cut back to a length.
 bool is_regular_file(int fd);

@@ -8,19 +8,34 @@
 #include <climits>
 
 #include "descriptor.h"
+#include "interruption.h"
 
 namespace launch {
 
 static_assert(PIPE_BUF >= atomic_write_max, "a pipe write of this size must be whole");
 
+const bool lines_end_in_cr_lf = false;
+
 long write_some(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
 
+namespace {
+
+// Whether fd takes a write within ms milliseconds.
 bool ready_within(int fd, int ms) {
   pollfd one{fd, POLLOUT, 0};
   int ready = 0;
   while ((ready = poll(&one, 1, ms)) < 0 && errno == EINTR) {
   }
   return ready > 0 && (one.revents & POLLOUT) != 0;
+}
+
+}  // namespace
+
+// A stop that comes during the write interrupts it (EINTR), and the caller
+// asks again.
+long write_unless_stalled(int fd, const char* data, std::size_t size) {
+  if (interruption != 0 && !ready_within(fd, stalled_reader_ms)) return reader_stalled;
+  return write(fd, data, size);
 }
 
 bool input_waiting(int fd) {

@@ -1,11 +1,13 @@
 // The Windows console's events, delivered as the console delivers them: a
 // new thread in the program, started at kernel32's CtrlRoutine, which calls
-// the handlers the program registered. During a long run, at a prompt, and
-// twice while the run is stopping.
+// the handlers the program registered. During a long run, at a prompt,
+// while the trace's reader has stopped reading, and twice while the run is
+// stopping.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -78,8 +80,9 @@ class Started {
   bool started() const { return started_; }
   const PROCESS_INFORMATION& process() const { return process_; }
   const ScratchDir& dir() const { return dir_; }
-  int wait() {
-    status_ = testing_support::wait_for_exit(process_, 60000);
+  // The exit status, or -2 if it had not ended within limit_ms (hung).
+  int wait(DWORD limit_ms = 60000) {
+    status_ = testing_support::wait_for_exit(process_, limit_ms);
     return status_;
   }
 
@@ -111,15 +114,22 @@ std::string first_lines(const std::string& text, std::size_t n) {
   return text.substr(0, at);
 }
 
-TEST(ConsoleEvents, DuringARunTheRecordsSoFarAreWrittenWhole) {
-  const auto normal_input = input_pipe(long_flight);
-  std::string normal;
+// myfile.txt of the long flight, run to its end; "" if it did not.
+std::string whole_flight_file() {
+  const auto input = input_pipe(long_flight);
+  std::string file;
   {
-    Started run(DRAGTRACE_PATH, normal_input.read);
-    ASSERT_TRUE(run.started());
-    ASSERT_EQ(run.wait(), 0);
-    normal = read_file(run.dir() / "myfile.txt");
+    Started run(DRAGTRACE_PATH, input.read);
+    if (run.started() && run.wait() == 0) file = read_file(run.dir() / "myfile.txt");
   }
+  CloseHandle(input.read);
+  CloseHandle(input.write);
+  return file;
+}
+
+TEST(ConsoleEvents, DuringARunTheRecordsSoFarAreWrittenWhole) {
+  const std::string normal = whole_flight_file();
+  ASSERT_FALSE(normal.empty());
   for (const Event& e : events) {
     const auto input = input_pipe(long_flight);
     Started run(DRAGTRACE_PATH, input.read);
@@ -143,8 +153,6 @@ TEST(ConsoleEvents, DuringARunTheRecordsSoFarAreWrittenWhole) {
     CloseHandle(input.read);
     CloseHandle(input.write);
   }
-  CloseHandle(normal_input.read);
-  CloseHandle(normal_input.write);
 }
 
 TEST(ConsoleEvents, AtAPromptTheProgramEndsAtOnceWithTheStatus) {
@@ -173,11 +181,85 @@ TEST(ConsoleEvents, AtAPromptTheProgramEndsAtOnceWithTheStatus) {
   }
 }
 
-// The trace goes to a pipe nobody reads, so the run cannot finish its
-// stop: the first event leaves it waiting, the second ends it with its own
-// status. (After a close, logoff or shutdown the system itself holds any
-// further event until the handler returns, and ends the program after its
-// own time limit.)
+// A reader that has stopped reading: a pipe, or a FIFO of the Unix system
+// (Wine's handle for it is another kind), held open by the test, which
+// never reads it. The program writes to write.
+class StalledReader {
+ public:
+  enum Kind { pipe, fifo };
+  explicit StalledReader(Kind kind) {
+    if (kind == pipe) {
+      const auto ends = testing_support::pipe_for_program(testing_support::ProgramEnd::writes);
+      read_ = ends.read;
+      write_ = ends.write;
+      return;
+    }
+    const fs::path path = dir_ / "fifo";
+    fifo_.emplace(path);
+    if (!fifo_->made()) return;
+    read_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
+    write_ = testing_support::inheritable_file(path, GENERIC_WRITE, OPEN_EXISTING);
+  }
+  ~StalledReader() {
+    for (const HANDLE h : {read_, write_}) {
+      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+  }
+  StalledReader(const StalledReader&) = delete;
+  StalledReader& operator=(const StalledReader&) = delete;
+
+  bool made() const { return read_ != INVALID_HANDLE_VALUE && write_ != INVALID_HANDLE_VALUE; }
+  HANDLE write() const { return write_; }
+
+ private:
+  ScratchDir dir_;
+  std::optional<testing_support::UnixFifo> fifo_;
+  HANDLE read_ = INVALID_HANDLE_VALUE;
+  HANDLE write_ = INVALID_HANDLE_VALUE;
+};
+
+// The trace's reader has stopped reading, so the run blocks in a write of
+// the trace: a stop gives the trace up after a moment, as on Linux, and
+// the run ends with every record of its steps written and the file closed,
+// well within the few seconds Windows gives a program after a close event.
+// (The message, like the trace, is not written to a reader that has
+// stopped reading.) The wait for the end is only a hang detector.
+TEST(ConsoleEvents, AStopGivesUpATraceWhoseReaderHasStoppedReading) {
+  const std::string normal = whole_flight_file();
+  ASSERT_FALSE(normal.empty());
+  for (const auto kind : {StalledReader::pipe, StalledReader::fifo}) {
+    for (const Event& e : {events[0], events[2]}) {
+      const std::string shown = std::string(kind == StalledReader::pipe ? "pipe, " : "FIFO, ") + e.name;
+      const auto input = input_pipe(long_flight);
+      StalledReader trace(kind);
+      if (!trace.made()) {
+        if (testing_support::under_ci()) FAIL() << "no FIFO could be made through Wine";
+        GTEST_SKIP() << "needs Wine, to make a FIFO with mkfifo";
+      }
+      Started run(DRAGTRACE_PATH, input.read, trace.write());
+      ASSERT_TRUE(run.started());
+      std::this_thread::sleep_for(1s);  // the trace's reader has long taken all it takes
+      ASSERT_TRUE(still_running(run.process())) << shown;
+      ASSERT_TRUE(deliver(run.process(), e.event)) << GetLastError();
+      EXPECT_EQ(run.wait(3000), e.status) << shown << " (-2: still running after 3 s)";
+
+      const std::string records = read_file(run.dir() / "myfile.txt");
+      const std::size_t steps = std::count(records.begin(), records.end(), '\n');
+      EXPECT_GT(steps, 0u) << shown;
+      EXPECT_LT(records.size(), normal.size()) << shown << ": not stopped";
+      EXPECT_EQ(records, first_lines(normal, steps)) << shown << ": whole, the flight's first";
+      CloseHandle(input.read);
+      CloseHandle(input.write);
+    }
+  }
+}
+
+// myfile.txt is a FIFO nobody reads, full, so the run cannot finish its
+// stop: the first event leaves it waiting (the file is never given up),
+// the second ends it with its own status. (After a close, logoff or
+// shutdown the system itself holds any further event until the handler
+// returns, and ends the program after its own time limit.)
 TEST(ConsoleEvents, ASecondEventWhileStoppingEndsTheProgramAtOnce) {
   struct Case {
     const Event& first;
@@ -186,16 +268,33 @@ TEST(ConsoleEvents, ASecondEventWhileStoppingEndsTheProgramAtOnce) {
   for (const Case& c : {Case{events[0], events[2]}, Case{events[1], events[0]},
                         Case{events[1], events[3]}}) {
     const auto input = input_pipe(long_flight);
-    const auto trace = testing_support::pipe_for_program(testing_support::ProgramEnd::writes);
-    Started run(DRAGTRACE_PATH, input.read, trace.write);
-    ASSERT_TRUE(run.started());
-    std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(deliver(run.process(), c.first.event)) << GetLastError();
-    std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(still_running(run.process())) << c.first.name;
-    ASSERT_TRUE(deliver(run.process(), c.second.event)) << GetLastError();
-    EXPECT_EQ(run.wait(), c.second.status) << c.first.name << ", then " << c.second.name;
-    for (const HANDLE h : {input.read, input.write, trace.read, trace.write}) CloseHandle(h);
+    ScratchDir dir;
+    const fs::path file = dir / "myfile.txt";
+    const testing_support::UnixFifo fifo(file);
+    if (!fifo.made()) {
+      if (testing_support::under_ci()) FAIL() << "no FIFO could be made through Wine";
+      GTEST_SKIP() << "needs Wine, to make a FIFO with mkfifo";
+    }
+    const HANDLE file_reader = CreateFileW(file.c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr);
+    const HANDLE out = testing_support::inheritable_file(dir / "out", GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE err = testing_support::inheritable_file(dir / "err", GENERIC_WRITE, CREATE_ALWAYS);
+    PROCESS_INFORMATION process{};
+    const bool started = testing_support::start_program(DRAGTRACE_PATH, {}, dir.path(),
+                                                        {input.read, out, err}, process);
+    if (started) {
+      std::this_thread::sleep_for(1s);  // the FIFO is full: the run waits
+      EXPECT_TRUE(deliver(process, c.first.event)) << GetLastError();
+      std::this_thread::sleep_for(1s);
+      EXPECT_TRUE(still_running(process)) << c.first.name;
+      EXPECT_TRUE(deliver(process, c.second.event)) << GetLastError();
+      EXPECT_EQ(testing_support::wait_for_exit(process, 60000), c.second.status)
+          << c.first.name << ", then " << c.second.name;
+    }
+    for (const HANDLE h : {input.read, input.write, out, err, file_reader}) CloseHandle(h);
+    ASSERT_TRUE(started);
+    ASSERT_NE(file_reader, INVALID_HANDLE_VALUE);
   }
 }
 

@@ -1,5 +1,10 @@
 #include "windows_process.h"
 
+#include <chrono>
+#include <cstdlib>
+
+#include "viewer_launch.h"
+
 namespace testing_support {
 
 HANDLE inheritable_file(const std::filesystem::path& path, DWORD access, DWORD disposition) {
@@ -76,6 +81,54 @@ int wait_for_exit(PROCESS_INFORMATION& process, DWORD limit_ms) {
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return status;
+}
+
+bool under_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
+std::string unix_path(const std::filesystem::path& path) {
+  using UnixName = char*(__cdecl*)(const wchar_t*);
+  const auto unix_name = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (unix_name == nullptr) return {};
+  char* name = unix_name(std::filesystem::absolute(path).c_str());
+  if (name == nullptr) return {};
+  std::string named = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return named;
+}
+
+// Wine does not give a Unix program's exit status to the Windows program
+// that started it: the command leaves it in a file.
+int run_unix_command(const std::string& command) {
+  ScratchDir dir;
+  const std::string status = unix_path(dir / "status");
+  if (status.empty()) return -1;
+  std::string line = "Z:\\bin\\sh -c \"" + command + "; echo $? >'" + status + ".part' && mv '" +
+                     status + ".part' '" + status + "'\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return -1;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (!wait_for([&] { return std::filesystem::exists(dir / "status"); }, std::chrono::seconds(60))) {
+    return -1;
+  }
+  return std::atoi(read_file(dir / "status").c_str());
+}
+
+UnixFifo::UnixFifo(const std::filesystem::path& path) : unix_path_(unix_path(path)) {
+  made_ = !unix_path_.empty() && run_unix_command("mkfifo '" + unix_path_ + "'") == 0;
+}
+
+UnixFifo::~UnixFifo() {
+  if (made_) run_unix_command("rm -f '" + unix_path_ + "'");
 }
 
 }  // namespace testing_support

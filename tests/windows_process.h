@@ -40,6 +40,34 @@ Pipe pipe_for_program(ProgramEnd end);
 Outcome run_with_input(const std::string& program, const std::vector<std::string>& arguments,
                        HANDLE in, const std::filesystem::path& cwd);
 
+// Whether the tests run under CI (CI=true), where a test that cannot run
+// here fails instead of skipping.
+bool under_ci();
+
+// The Unix path of a Windows one, under Wine; "" elsewhere.
+std::string unix_path(const std::filesystem::path& path);
+
+// Runs a shell command of the Unix system, as Wine lets a Windows program
+// start Unix programs, and waits for it: its exit status, or -1 where it
+// cannot be run (not under Wine) or has not ended within a minute.
+int run_unix_command(const std::string& command);
+
+// A FIFO made with the Unix system's mkfifo, where Wine lets it be made,
+// and removed again with rm: Windows cannot remove it, and the removal of
+// a scratch folder that holds it never ends.
+class UnixFifo {
+ public:
+  explicit UnixFifo(const std::filesystem::path& path);
+  ~UnixFifo();
+  UnixFifo(const UnixFifo&) = delete;
+  UnixFifo& operator=(const UnixFifo&) = delete;
+  bool made() const { return made_; }
+
+ private:
+  std::string unix_path_;
+  bool made_ = false;
+};
+
 // Waits for the started program and closes its handles; its exit status, or
 // -2 when it had not ended within limit_ms and was killed (hung).
 int wait_for_exit(PROCESS_INFORMATION& process, DWORD limit_ms);

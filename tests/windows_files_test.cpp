@@ -1,0 +1,97 @@
+// The Windows programs on a disk that fills in the middle of a write: a
+// tmpfs of a few hundred kilobytes, mounted through Wine by the Unix
+// system's mount (as root). The file keeps whole CR LF lines only, the
+// message counts them, and its reason is the full disk.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "run_program.h"
+#include "windows_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::read_file;
+using testing_support::ScratchDir;
+
+// A folder on a tmpfs of its own while the test runs.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& where) : where_(testing_support::unix_path(where)) {
+    fs::create_directory(where);
+    mounted_ = !where_.empty() &&
+               testing_support::run_unix_command("mount -t tmpfs -o size=200k tmpfs '" + where_ +
+                                                 "' 2>/dev/null") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) testing_support::run_unix_command("umount '" + where_ + "'");
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string where_;
+  bool mounted_ = false;
+};
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
+// Both programs, on an empty disk and on one that already holds 100001
+// bytes, so that the disk fills at another place in a line. The launches
+// would write about 900 kB each.
+TEST(WindowsFiles, ADiskThatFillsKeepsWholeLinesAndTheMessageCountsThem) {
+  struct Case {
+    const char* program;
+    const char* name;
+    const char* input;
+    std::size_t filled;
+  };
+  const Case cases[] = {
+      {DRAGTRACE_PATH, "dragtrace", "0 0 30 0.0001 45 0 1\n", 0},
+      {DRAGTRACE_PATH, "dragtrace", "0 0 30 0.0001 45 0 1\n", 100001},
+      {ARCTRACE_PATH, "arctrace", "0 0 100 0.001 45\n", 0},
+      {ARCTRACE_PATH, "arctrace", "0 0 100 0.001 45\n", 100001},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = std::string(c.name) + ", " + std::to_string(c.filled) + " bytes filled";
+    ScratchDir whole_run;
+    ASSERT_EQ(testing_support::run_program(c.program, c.input, whole_run.path()).status, 0);
+    const std::string whole = read_file(whole_run / "myfile.txt");
+
+    ScratchDir scratch;
+    SmallDisk small(scratch / "small");
+    if (!small.mounted()) {
+      if (testing_support::under_ci()) FAIL() << "no tmpfs could be mounted through Wine";
+      GTEST_SKIP() << "needs Wine and root, to mount a small tmpfs";
+    }
+    testing_support::write_file(scratch / "small" / "filler", std::string(c.filled, 'x'));
+    const auto outcome = testing_support::run_program(c.program, c.input, scratch / "small");
+    const std::string file = read_file(scratch / "small" / "myfile.txt");
+
+    EXPECT_EQ(outcome.status, 1) << shown;
+    ASSERT_GT(file.size(), 1000u) << shown;
+    EXPECT_TRUE(file.ends_with("\r\n")) << shown << ": a torn last line";
+    const std::size_t lines = count(file, "\r\n");
+    EXPECT_EQ(count(file, "\n"), lines) << shown << ": a line end that is not CR LF";
+    EXPECT_LT(file.size(), whole.size()) << shown;
+    EXPECT_EQ(whole.compare(0, file.size(), file), 0) << shown << ": the flight's first lines";
+    const std::string message = std::string(c.name) + ": cannot write myfile.txt: " +
+                                std::strerror(ENOSPC) + "; it holds the first " +
+                                std::to_string(lines) + " records\r\n";
+    EXPECT_TRUE(outcome.err.ends_with(message))
+        << shown << ": " << outcome.err.substr(outcome.err.size() > 300 ? outcome.err.size() - 300 : 0);
+  }
+}
+
+}  // namespace
