@@ -19,6 +19,7 @@ packages=(
   maxima gnuplot-nox python3-numpy     # the plotting recipes; the README's samples
   groff man-db                         # the man pages
   lintian dpkg-dev file unzip          # the Debian package and the Windows ZIP
+  git                                  # the quick start, followed in a copy of the tracked files
 )
 
 install_missing() {
