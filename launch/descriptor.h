@@ -10,7 +10,7 @@ namespace launch {
 // Whether lines of text end in CR LF on this platform (Windows) rather than
 // in LF alone. The channels put the CR in themselves and write bytes as
 // they are, so that they know every byte that reached a file.
-extern const bool lines_end_in_cr_lf;
+inline constexpr bool lines_end_in_cr_lf = DRAGTRACE_LINES_END_IN_CR_LF != 0;
 
 // Writes some of the bytes, as they are: how many, or -1 with errno set
 // (EINTR when a signal interrupted the write before anything was written).

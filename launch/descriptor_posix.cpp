@@ -13,8 +13,7 @@
 namespace launch {
 
 static_assert(PIPE_BUF >= atomic_write_max, "a pipe write of this size must be whole");
-
-const bool lines_end_in_cr_lf = false;
+static_assert(!lines_end_in_cr_lf, "a line ends in LF alone");
 
 long write_some(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
 

@@ -15,8 +15,9 @@ namespace launch {
 
 // The channels write with the system's WriteFile, past the C runtime's text
 // mode, whose _write converts in pieces and forgets a piece written in part
-// when the next one fails (a disk that fills), and says "Invalid argument".
-const bool lines_end_in_cr_lf = true;
+// when the next one fails (a disk that fills), and says "Invalid argument";
+// they end their lines in CR LF themselves (lines_end_in_cr_lf).
+static_assert(lines_end_in_cr_lf, "a line ends in CR LF");
 
 namespace {
 
