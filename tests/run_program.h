@@ -67,4 +67,8 @@ Outcome run_program(const std::string& program, const std::string& input,
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& text);
 
+// Whether the tests run under CI (CI=true), where a test that cannot run
+// here fails instead of skipping.
+bool under_ci();
+
 }  // namespace testing_support

@@ -151,11 +151,6 @@ bool on_path(const char* program) {
   return std::system(command.c_str()) == 0;
 }
 
-bool under_ci() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
-
 // Xvfb on a display of its own choosing, for the length of a test.
 class VirtualDisplay {
  public:
@@ -233,7 +228,7 @@ std::vector<pid_t> processes_marked(const std::string& marker) {
 TEST(RealViewer, XmaximaWindowAppearsAfterDragtraceHasExited) {
   const bool present = access(DEFAULT_VIEWER, X_OK) == 0 && on_path("Xvfb") && on_path("xwininfo");
   if (!present) {
-    if (under_ci()) FAIL() << DEFAULT_VIEWER << ", Xvfb or xwininfo is missing";
+    if (testing_support::under_ci()) FAIL() << DEFAULT_VIEWER << ", Xvfb or xwininfo is missing";
     GTEST_SKIP() << "needs " << DEFAULT_VIEWER << ", Xvfb and xwininfo (x11-utils)";
   }
   VirtualDisplay display;

@@ -83,11 +83,6 @@ int wait_for_exit(PROCESS_INFORMATION& process, DWORD limit_ms) {
   return status;
 }
 
-bool under_ci() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
-
 std::string unix_path(const std::filesystem::path& path) {
   using UnixName = char*(__cdecl*)(const wchar_t*);
   const auto unix_name = reinterpret_cast<UnixName>(reinterpret_cast<void*>(

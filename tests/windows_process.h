@@ -40,10 +40,6 @@ Pipe pipe_for_program(ProgramEnd end);
 Outcome run_with_input(const std::string& program, const std::vector<std::string>& arguments,
                        HANDLE in, const std::filesystem::path& cwd);
 
-// Whether the tests run under CI (CI=true), where a test that cannot run
-// here fails instead of skipping.
-bool under_ci();
-
 // The Unix path of a Windows one, under Wine; "" elsewhere.
 std::string unix_path(const std::filesystem::path& path);
 
