@@ -23,8 +23,9 @@ using testing_support::read_file;
 using testing_support::ScratchDir;
 using testing_support::wait_for;
 
-// About 144000 steps: long enough to be stopped well inside.
-const char* const long_flight = "0 0 10 0.00001 45 0 1\n";
+// About 720000 steps: long enough to be stopped well inside, also once the
+// event, sent after the first block of records, takes a while under Wine.
+const char* const long_flight = "0 0 10 0.000002 45 0 1\n";
 
 bool deliver(const PROCESS_INFORMATION& process, DWORD event) {
   const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
