@@ -2,8 +2,8 @@
 // time intervals from time 1 on.
 #pragma once
 
-#include "dialogue.h"
-#include "ending.h"
+#include "dialogue/launch.h"
+#include "run_end/run_end.h"
 
 namespace arctrace {
 

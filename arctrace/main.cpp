@@ -6,11 +6,12 @@
 #include <string>
 
 #include "arc.h"
-#include "channels.h"
-#include "command_line.h"
-#include "dialogue.h"
-#include "interruption.h"
-#include "step_limit.h"
+#include "command_line/command_line.h"
+#include "dialogue/dialogue.h"
+#include "output/output.h"
+#include "platform/stops.h"
+#include "run_end/closing.h"
+#include "run_end/step_limit.h"
 
 namespace {
 
@@ -50,18 +51,18 @@ constexpr const char* word = "\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5";
 
 class RecordChannel final : public arctrace::ArcSink {
  public:
-  explicit RecordChannel(launch::TrajectoryFile& file) : file_(file) {}
-  bool records_lost() const override { return file_.failed(); }
+  explicit RecordChannel(launch::Output& out) : out_(out) {}
+  bool records_lost() const override { return out_.file_failed(); }
 
   void record(double x, double t_next, double t, double y) override {
-    file_.write([&](launch::Line& line) {
+    out_.record([&](launch::Line& line) {
       line.text(word).text(" x: ").fixed(x).text("; ").fixed(t_next).text("  ").fixed(t)
           .text(" ").text(word).text(" y: ").fixed(y).text("; \n");
     });
   }
 
  private:
-  launch::TrajectoryFile& file_;
+  launch::Output& out_;
 };
 
 // No mass and no drag here: only the launch can take the flight out of
@@ -72,21 +73,19 @@ constexpr launch::RunWords words = {"record", "the time step is too small to adv
 }  // namespace
 
 int main(int argc, char** argv) {
-  launch::ignore_broken_pipes();
-  if (const auto status = launch::answer_command_line(argc, argv, program, help)) {
-    return *status;
-  }
-  const auto values = launch::ask_at_console(program, launch::Drag::not_asked);
-  if (!values) return EXIT_FAILURE;
-  launch::catch_interruptions();
+  launch::install_event_handlers();
+  launch::Output out(program);
+  if (const auto status = launch::answer_command_line(argc, argv, out, help)) return *status;
+  const auto values = launch::ask_at_console(out, launch::Drag::not_asked);
+  if (!values) return out.finish(EXIT_FAILURE);
+  launch::catch_stops(out.stop_flag());
   arctrace::Arc arc =
       arctrace::start_arc(*values, launch::derive_velocity(values->alf, values->v0));
 
-  launch::TrajectoryFile file;
-  if (!file.open()) return launch::not_opened_status(program, words);
-  RecordChannel channel(file);
+  if (!out.open_file()) return launch::not_opened_status(out, words);
+  RecordChannel channel(out);
   const launch::RunEnd end =
-      arctrace::tabulate(arc, channel, {launch::interruption, launch::step_limit});
-  file.close();
-  return launch::closing_status(program, end, words, file);
+      arctrace::tabulate(arc, channel, {out.stop_flag(), launch::step_limit});
+  out.close_file();
+  return launch::closing_status(out, end, words);
 }

@@ -20,7 +20,7 @@
 
 #include "arc.h"
 #include "flight.h"
-#include "number_text.h"
+#include "number_text/number_text.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // stepped with the position form of central differences (Stormer).
 #pragma once
 
-#include "dialogue.h"
-#include "ending.h"
+#include "dialogue/launch.h"
+#include "run_end/run_end.h"
 
 namespace dragtrace {
 

@@ -7,12 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "channels.h"
-#include "command_line.h"
-#include "dialogue.h"
+#include "command_line/command_line.h"
+#include "dialogue/dialogue.h"
 #include "flight.h"
-#include "interruption.h"
-#include "step_limit.h"
+#include "output/output.h"
+#include "platform/stops.h"
+#include "run_end/closing.h"
+#include "run_end/step_limit.h"
 #include "viewer.h"
 #include "viewer_path.h"
 
@@ -58,62 +59,59 @@ using launch::Line;
 // The trace lines go to standard error, the records to the file.
 class FlightChannels final : public dragtrace::FlightSink {
  public:
-  FlightChannels(launch::Trace& trace, launch::TrajectoryFile& file)
-      : trace_(trace), file_(file) {}
+  explicit FlightChannels(launch::Output& out) : out_(out) {}
 
   void velocity(double xmi, double x0, double x1, double Vx) override {
-    trace_.write([&](Line& line) {
+    out_.trace([&](Line& line) {
       line.text("V ").general(xmi).text(" ").general(x0).text(" ").general(x1).text(" ")
           .general(Vx).text("\n");
     });
   }
   void position(double t, double x1, double y1) override {
-    trace_.write([&](Line& line) {
+    out_.trace([&](Line& line) {
       line.text("R ").general(t).text(" ").general(x1).text(" ").general(y1).text("\n");
     });
   }
   void record(double x1, double y1) override {
-    file_.write([&](Line& line) { line.fixed(x1).text(" ").fixed(y1).text(" \n"); });
+    out_.record([&](Line& line) { line.fixed(x1).text(" ").fixed(y1).text(" \n"); });
   }
-  bool records_lost() const override { return file_.failed(); }
+  bool records_lost() const override { return out_.file_failed(); }
 
  private:
-  launch::Trace& trace_;
-  launch::TrajectoryFile& file_;
+  launch::Output& out_;
 };
 
 // One number of the console report, and what follows it.
-void report(const char* label, double value, const char* end) {
-  launch::write_console([&](Line& line) { line.text(label).general(value).text(end); });
+void report(launch::Output& out, const char* label, double value, const char* end) {
+  out.write_console([&](Line& line) { line.text(label).general(value).text(end); });
 }
 
 // The console report before the flight; its last item, the start time, has
 // no line end, so the first trace line follows it on the same line.
-void write_report(const dragtrace::Flight& f) {
-  report("", f.Vx, "\n");
-  report("", f.Vy, "\n");
-  report("", dragtrace::g, "\n");
-  report("Sily x: ", f.Fx, "\n");
-  report("", f.Fy, "\n");
-  report("Vremia : ", f.st, "\n");
-  report("", f.t, "");
+void write_report(launch::Output& out, const dragtrace::Flight& f) {
+  report(out, "", f.Vx, "\n");
+  report(out, "", f.Vy, "\n");
+  report(out, "", dragtrace::g, "\n");
+  report(out, "Sily x: ", f.Fx, "\n");
+  report(out, "", f.Fy, "\n");
+  report(out, "Vremia : ", f.st, "\n");
+  report(out, "", f.t, "");
 }
 
 // A viewer that cannot be started costs the run nothing: the file is
 // complete, so only say so. Whether it was started: not after a stop,
 // looked for the last time right before the start.
-bool offer_viewer() {
+bool offer_viewer(launch::Output& out) {
   if (const auto why = dragtrace::why_no_viewer()) {
-    launch::tell(program, std::string("not starting the viewer ") + dragtrace::viewer_path +
-                              ": " + *why + "; the trajectory is in " +
-                              launch::TrajectoryFile::name);
+    out.tell(std::string("not starting the viewer ") + dragtrace::viewer_path + ": " + *why +
+             "; the trajectory is in " + launch::Output::file_name);
     return false;
   }
-  if (launch::interruption != 0) return false;
+  if (out.stop_asked()) return false;
   const auto start = dragtrace::start_viewer(dragtrace::viewer_path);
   if (!start.started) {
-    launch::tell(program, std::string("could not start the viewer ") + dragtrace::viewer_path +
-                              ": " + start.reason);
+    out.tell(std::string("could not start the viewer ") + dragtrace::viewer_path + ": " +
+             start.reason);
   }
   return start.started;
 }
@@ -124,49 +122,46 @@ constexpr launch::RunWords words = {"step", "the time step is too small to move 
 struct Flown {
   int status;
   bool plottable;
-  std::uint64_t records;
 };
 
 // The flight with its trace and its file; the whole trace has been written
 // out when this returns, before the viewer's window can appear.
-Flown fly_and_write(dragtrace::Flight& flight) {
-  launch::Trace trace;
-  launch::TrajectoryFile file;
-  if (!file.open()) return {launch::not_opened_status(program, words), false, 0};
-  trace.write([&](Line& line) {
+Flown fly_and_write(launch::Output& out, dragtrace::Flight& flight) {
+  out.start_trace();
+  if (!out.open_file()) return {launch::not_opened_status(out, words), false};
+  out.trace([&](Line& line) {
     line.text("Ri ").general(flight.xmi).text(" ").general(flight.ymi).text("\n");
   });
-  FlightChannels channels(trace, file);
+  FlightChannels channels(out);
   const launch::RunEnd end =
-      dragtrace::fly(flight, channels, {launch::interruption, launch::step_limit});
-  file.close();
-  const int status = launch::closing_status(program, end, words, file);
-  return {status, launch::plottable(end, file), file.records()};
+      dragtrace::fly(flight, channels, {out.stop_flag(), launch::step_limit});
+  out.close_file();
+  const int status = launch::closing_status(out, end, words);
+  return {status, launch::plottable(end, out)};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  launch::ignore_broken_pipes();
-  if (const auto status = launch::answer_command_line(argc, argv, program, help, no_viewer)) {
+  launch::install_event_handlers();
+  launch::Output out(program);
+  if (const auto status = launch::answer_command_line(argc, argv, out, help, no_viewer)) {
     return *status;
   }
   const bool viewer_wanted = argc == 1;  // else the command line is --no-viewer alone
-  const auto values = launch::ask_at_console(program, launch::Drag::asked);
-  if (!values) return EXIT_FAILURE;
+  const auto values = launch::ask_at_console(out, launch::Drag::asked);
+  if (!values) return out.finish(EXIT_FAILURE);
   // From the last value read on, a stop is told and counted, the report's
   // time included.
-  launch::catch_interruptions();
+  launch::catch_stops(out.stop_flag());
   dragtrace::Flight flight =
       dragtrace::start_flight(*values, launch::derive_velocity(values->alf, values->v0));
-  write_report(flight);
+  write_report(out, flight);
 
-  const Flown flown = fly_and_write(flight);
+  const Flown flown = fly_and_write(out, flight);
   if (!flown.plottable || !viewer_wanted) return flown.status;
   // A stop that comes while the viewer is being started is told after it.
-  const bool started = offer_viewer();
-  if (launch::interruption != 0) {
-    return launch::late_stop_status(program, words, flown.records, started);
-  }
+  const bool started = offer_viewer(out);
+  if (out.stop_asked()) return launch::late_stop_status(out, words, started);
   return flown.status;
 }

@@ -1,7 +1,7 @@
 // The exact reduction of large angles against values from elsewhere: sin
 // and cos rounded correctly from exact rational arithmetic, and glibc's,
 // which reduces exactly too.
-#include "angle.h"
+#include "dialogue/angle.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <random>
 
-#include "dialogue.h"
+#include "dialogue/launch.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "descriptor.h"
+#include "platform/descriptor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dialogue.h"
+#include "dialogue/dialogue.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ struct Asked {
 Asked ask(const char* input, launch::Drag drag) {
   std::FILE* console = std::tmpfile();
   launch::InputBytes in{std::string_view(input)};
-  Asked asked{launch::ask_launch(in, console, drag), {}};
+  launch::Output out("dialogue_test");
+  Asked asked{launch::ask_launch(in, out, console, drag), {}};
   std::rewind(console);
   for (int c; (c = std::fgetc(console)) != EOF;) asked.prompts.push_back(static_cast<char>(c));
   std::fclose(console);

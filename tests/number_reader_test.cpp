@@ -1,4 +1,4 @@
-#include "number_reader.h"
+#include "number_reader/number_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "number_text.h"
+#include "number_text/number_text.h"
 
 #include "arc.h"
 #include "flight.h"

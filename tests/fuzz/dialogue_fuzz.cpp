@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "dialogue.h"
+#include "dialogue/dialogue.h"
 
 namespace {
 
@@ -27,8 +27,9 @@ bool printable(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static std::FILE* console = std::fopen("/dev/null", "w");
+  static launch::Output out("dialogue_fuzz");
   launch::InputBytes in{std::string_view(reinterpret_cast<const char*>(data), size)};
-  const launch::LaunchAnswer answer = launch::ask_launch(in, console, launch::Drag::asked);
+  const launch::LaunchAnswer answer = launch::ask_launch(in, out, console, launch::Drag::asked);
   if (answer.complete) {
     const launch::Launch& v = answer.values;
     for (double value : {v.x0, v.y0, v.v0, v.st, v.alf, v.n, v.m}) {

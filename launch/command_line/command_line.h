@@ -1,0 +1,21 @@
+// The command line: the programs take their values at the prompts only, so
+// the command line holds --help, --version, a program's one option for the
+// run, or nothing.
+#pragma once
+
+#include <optional>
+
+#include "output/output.h"
+
+namespace launch {
+
+// With no arguments, or run_option alone (if the program has one), nothing
+// (the run goes on). --help or -h, and /? on Windows (the program's own
+// text, then the options and exit statuses both share), and --version write
+// to standard output and give status 0; any other argument is reported on
+// standard error and gives status 2, so that values typed after the name
+// are not taken for used.
+std::optional<int> answer_command_line(int argc, char** argv, Output& out, const char* help,
+                                       const char* run_option = nullptr);
+
+}  // namespace launch

@@ -1,0 +1,104 @@
+// Text collected for one channel and written out in whole lines only: a
+// reader, or a program ended at any moment, never sees part of a line.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/descriptor.h"
+#include "platform/stops.h"
+
+namespace launch {
+
+// The first failure of a channel: its errno, or 0 while it works.
+class Failure {
+ public:
+  void note(int error) {
+    if (error_ == 0) error_ = error != 0 ? error : EIO;
+  }
+  bool failed() const { return error_ != 0; }
+  // The channel was given up because a stop was asked for and its reader
+  // had stopped reading: the stop is not the channel's fault.
+  bool given_up() const { return given_up_; }
+  void give_up() {
+    given_up_ = true;
+    note(EINTR);
+  }
+  int error() const { return error_; }
+
+ private:
+  int error_ = 0;
+  bool given_up_ = false;
+};
+
+// Whether a channel may be given up once a stop has been asked for: the
+// trace may, the trajectory file never.
+enum class WhenStopping { give_up_a_stalled_reader, wait_until_written };
+
+class Block {
+ public:
+  static constexpr std::size_t size = 1 << 16;
+
+  // line_max: the longest line put in, with its LF. A stalled reader is
+  // given up once stop is set, if stopping says so.
+  Block(std::size_t line_max, WhenStopping stopping, const StopFlag& stop, int fd = -1)
+      : line_max_(line_max + 1), stopping_(stopping), stop_(stop) {  // and a CR
+    bind(fd);
+  }
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+
+  void bind(int fd);
+  // No descriptor any more: lines are dropped.
+  void unbind() { fd_ = -1; }
+  // Whether the descriptor bound last is a regular file.
+  bool is_file() const { return regular_; }
+
+  // Room for one more line, after writing out the block if it is too full.
+  char* reserve() {
+    if (size - used_ < line_max_) flush();
+    return data_ + used_;
+  }
+  // The line put into the reserved room ends at end, with its LF; where
+  // lines end in CR LF, the CR goes in here.
+  void commit(char* end) {
+    if (lines_end_in_cr_lf) {
+      end[-1] = '\r';
+      *end++ = '\n';
+    }
+    used_ = static_cast<std::size_t>(end - data_);
+    ++lines_pending_;
+  }
+
+  // Writes out every pending line. After the first failure, lines are
+  // committed and dropped: the records after a lost one, or a trace nobody
+  // reads, are not worth a write.
+  void flush();
+
+  Failure failure;
+  // Lines that reached the descriptor whole.
+  std::uint64_t lines_written() const { return lines_written_; }
+  // Whether a failed write left part of a line that could not be cut away.
+  bool torn() const { return torn_; }
+
+ private:
+  // Writes data whole, in pieces that end at line ends; returns how many
+  // bytes went, which is less than size only on a failure.
+  std::size_t write_pieces(const char* data, std::size_t size);
+  void keep_whole_lines(std::size_t written);
+
+  char data_[size] = {};
+  std::size_t used_ = 0;
+  std::uint64_t lines_pending_ = 0;
+  std::uint64_t lines_written_ = 0;
+  std::size_t piece_max_ = size;
+  std::size_t line_max_;
+  WhenStopping stopping_;
+  const StopFlag& stop_;
+  int fd_ = -1;
+  bool regular_ = false;
+  bool torn_ = false;
+};
+
+}  // namespace launch

@@ -1,0 +1,32 @@
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP (the terminal closed) during a run,
+// and the Windows console's events: noted in the run's stop flag and acted
+// on at the end of the pass under way, so that everything computed so far
+// is written out and the trajectory file holds no torn line. And the
+// events that must not end a program whose reader has gone or whose file
+// has reached its size limit: the write fails instead, and is reported.
+#pragma once
+
+#include <csignal>
+
+namespace launch {
+
+// The signal that asked the run to stop, or 0 (on Windows, Ctrl-C and
+// Ctrl-Break are SIGINT, a closed console, logoff and shutdown 1, SIGHUP's
+// number, so that the exit statuses are those of Linux).
+using StopFlag = volatile std::sig_atomic_t;
+
+// Called first. On Linux a write to a pipe without a reader then fails with
+// EPIPE, one past the file-size limit with EFBIG, instead of ending the
+// program; on Windows the console's events are taken from here on, and
+// end the program at once (Ctrl-C at a prompt gives 130, as on Linux).
+void install_event_handlers();
+
+// From here on, the stopping signals and events set stop instead of ending
+// the program, and interrupt a write that blocks; a second one ends the
+// program at once, by its default action. A signal ignored when the
+// program started (under nohup) stays ignored. Called after the dialogue:
+// while the program waits for input, Ctrl-C ends it at once, with nothing
+// written. stop must outlive the run.
+void catch_stops(StopFlag& stop);
+
+}  // namespace launch

@@ -1,0 +1,43 @@
+// How a run ended, and what stops it from outside the flight: the types
+// the flight and the tabulation hand back, with no output of their own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/stops.h"
+
+namespace launch {
+
+enum class Ending {
+  landed,         // below ground: the run ended by itself
+  stalled,        // the time step made no progress; it would never end
+  limit_reached,  // as many passes as a run may make, and still aloft
+  interrupted,    // Ctrl-C, SIGTERM or SIGHUP
+  file_failed,    // a record could not be written to the file
+};
+
+// Checked after every pass, in this order after the flight's own ends.
+struct RunLimits {
+  const StopFlag& stop;    // the signal, or 0
+  std::uint64_t passes;    // at most this many passes
+};
+
+// Whether the run stops after pass number passes (from 1), and why.
+// Inline: it is asked after every pass.
+inline std::optional<Ending> stop_after(std::uint64_t passes, bool records_lost,
+                                        const RunLimits& limits) {
+  if (limits.stop != 0) return Ending::interrupted;
+  if (records_lost) return Ending::file_failed;
+  if (passes >= limits.passes) return Ending::limit_reached;
+  return std::nullopt;
+}
+
+struct RunEnd {
+  Ending how;
+  std::uint64_t passes;            // steps or records made
+  std::uint64_t first_not_finite;  // the first record holding a value that is
+                                   // not finite, or 0
+};
+
+}  // namespace launch
