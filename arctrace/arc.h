@@ -26,6 +26,13 @@ class ArcSink {
 
 Arc start_arc(const launch::Launch& launch, const launch::Velocity& velocity);
 
+// Each point is x = vx * t + x0 and y = (vy * t + y0) - ((t * 9.8) * t) *
+// 0.5, then the time advances as t = st + t: evaluated exactly as written,
+// in plain IEEE double, since the order of the operations sets the last
+// bits and so the printed digits (no fused multiply-adds, -ffp-contract=off;
+// no -ffast-math). The closed form is exact at each point; only the time
+// gathers the rounding of repeated addition.
+//
 // Points until the height is below zero (or not a number), or until the
 // time step no longer advances the time, which would never end, or until
 // the limits or a lost record stop it; each point is finished before they

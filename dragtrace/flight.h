@@ -40,6 +40,22 @@ Flight start_flight(const launch::Launch& launch, const launch::Velocity& veloci
 
 // One pass. Returns true while the new height is not below zero (false for
 // a negative height and for one that is not a number).
+//
+// Every formula is evaluated exactly as written, in plain IEEE double: the
+// order of the operations is part of the output, since the last bits of
+// each double change the printed digits and the records people compare.
+// So the time is `f.st + f.t`, added up pass by pass (never the pass count
+// times st); `(f.x0 + f.x0 - f.xmi)` is summed left to right (not as
+// `f.x0 + (f.x0 - f.xmi)`); and nothing may be contracted into a fused
+// multiply-add (-ffp-contract=off in every build) or reassociated (no
+// -ffast-math).
+//
+// The position form of central differences is of second order, but as
+// started here the method is of first order in the time step: the first
+// previous position is a first-order back-step (x0 - st * Vx, without the
+// st^2 * a / 2 term; start_flight), and the drag of each pass uses the
+// velocity estimated in the pass before. Halving the time step halves the
+// error.
 bool step(Flight& f, FlightSink& out);
 
 // Steps until the projectile is below ground, or until a pass leaves the

@@ -264,8 +264,6 @@ TEST(BothPrograms, InterruptionKeepsEveryRecordWritten) {
   }
 }
 
-// Whether every line of a file is a whole dragtrace record, "x y ".
-
 // The trace goes to a pipe that nobody reads, so the program blocks in a
 // write: a signal still stops it, with a file of whole records as the
 // flight made them; a second one right after the first ends it at once.
