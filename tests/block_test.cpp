@@ -133,7 +133,9 @@ TEST(Block, WholeLinesReachAPipeInPiecesThatEndAtLineEnds) {
   };
   for (const Case& c : cases) {
     const std::vector<std::string> sent = lines(c.lengths, 300);
-    Pipe pipe;
+    // One page: the writer waits for the reader after each piece, so that
+    // each read ends where a piece did, not only where a block did.
+    Pipe pipe(4096);
     std::future<Drained> drained = start_draining(pipe);
     const std::size_t line_max = *std::max_element(c.lengths.begin(), c.lengths.end());
     Block block(line_max, WhenStopping::wait_until_written, no_stop, pipe.writer());
