@@ -1,7 +1,6 @@
 // arctrace: asks for a launch and writes the drag-free trajectory to
 // "myfile.txt", one labelled line per time point.
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "channels.h"
 #include "command_line.h"
 #include "dialogue.h"
+#include "exit_status.h"
 #include "interruption.h"
 #include "step_limit.h"
 
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     return *status;
   }
   const auto values = launch::ask_at_console(program, launch::Drag::not_asked);
-  if (!values) return EXIT_FAILURE;
+  if (!values) return launch::exit_failure;
   launch::catch_interruptions();
   arctrace::Arc arc =
       arctrace::start_arc(*values, launch::derive_velocity(values->alf, values->v0));

@@ -3,13 +3,13 @@
 // "myfile.txt" and starts the plotting front end.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "channels.h"
 #include "command_line.h"
 #include "dialogue.h"
+#include "exit_status.h"
 #include "flight.h"
 #include "interruption.h"
 #include "step_limit.h"
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   }
   const bool viewer_wanted = argc == 1;  // else the command line is --no-viewer alone
   const auto values = launch::ask_at_console(program, launch::Drag::asked);
-  if (!values) return EXIT_FAILURE;
+  if (!values) return launch::exit_failure;
   // From the last value read on, a stop is told and counted, the report's
   // time included.
   launch::catch_interruptions();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "channels.h"
+#include "exit_status.h"
 #include "number_reader.h"
 
 namespace launch {
@@ -63,7 +64,7 @@ std::optional<int> answer_command_line(int argc, char** argv, const char* progra
     const std::string text = asks_help ? help_text(program, help)
                                        : std::string(program) + " " + DRAGTRACE_VERSION + "\n";
     to_console(stdout, text, true);
-    return tell_channel_failures(program) ? 0 : 1;
+    return tell_channel_failures(program) ? exit_success : exit_failure;
   }
   // The first argument that is not the one option alone.
   const char* unexpected = asks_help || asks_version || asks_run ? argv[2] : argv[1];
@@ -71,7 +72,7 @@ std::optional<int> answer_command_line(int argc, char** argv, const char* progra
   message += printable_excerpt(unexpected);
   message += "\"; it asks for its values at the prompts (see --help)";
   tell(program, message);
-  return 2;
+  return exit_bad_argument;
 }
 
 }  // namespace launch

@@ -10,9 +10,9 @@ namespace launch {
 // With no arguments, or run_option alone (if the program has one), nothing
 // (the run goes on). --help or -h, and /? on Windows (the program's own
 // text, then the options and exit statuses both share), and --version write
-// to standard output and give status 0; any other argument is reported on
-// standard error and gives status 2, so that values typed after the name
-// are not taken for used.
+// to standard output and give exit_success; any other argument is reported
+// on standard error and gives exit_bad_argument, so that values typed after
+// the name are not taken for used.
 std::optional<int> answer_command_line(int argc, char** argv, const char* program,
                                        const char* help, const char* run_option = nullptr);
 

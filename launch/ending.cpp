@@ -1,9 +1,9 @@
 #include "ending.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "channels.h"
+#include "exit_status.h"
 #include "interruption.h"
 
 namespace launch {
@@ -49,7 +49,7 @@ int closing_status(const char* program, const RunEnd& end, const RunWords& words
   // A stop that came while the messages were told.
   if (!stopped && stop_asked(end)) tell(program, stop_message);
   if (stop_asked(end)) return interrupted_status();
-  return plottable(end, file) && channels_whole ? EXIT_SUCCESS : EXIT_FAILURE;
+  return plottable(end, file) && channels_whole ? exit_success : exit_failure;
 }
 
 int late_stop_status(const char* program, const RunWords& words, std::uint64_t records,
@@ -63,7 +63,7 @@ int not_opened_status(const char* program, const RunWords& words) {
   const bool stopped = interruption != 0;
   if (stopped) tell(program, std::string("interrupted before the first ") + words.pass);
   tell_channel_failures(program);
-  return stopped ? interrupted_status() : EXIT_FAILURE;
+  return stopped ? interrupted_status() : exit_failure;
 }
 
 }  // namespace launch

@@ -53,11 +53,11 @@ struct RunWords {
 bool plottable(const RunEnd& end, const TrajectoryFile& file);
 
 // Says on standard error how the run ended unless it landed with finite
-// records, then which channel failed; gives the exit status: 128 + the
-// signal after an interruption, otherwise 0 if nothing went wrong and 1 if
-// anything did. A stop asked for at any moment up to here counts, however
-// the flight ended; the number of steps it names is that of the records in
-// the (closed) file.
+// records, then which channel failed; gives the exit status: the stop's
+// (interrupted_status) after an interruption, otherwise exit_success if
+// nothing went wrong and exit_failure if anything did. A stop asked for at
+// any moment up to here counts, however the flight ended; the number of
+// steps it names is that of the records in the (closed) file.
 int closing_status(const char* program, const RunEnd& end, const RunWords& words,
                    const TrajectoryFile& file);
 

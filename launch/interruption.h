@@ -25,7 +25,7 @@ void ignore_broken_pipes();
 // nothing written.
 void catch_interruptions();
 
-// The exit status of a program stopped by that signal: 128 + its number.
+// The exit status of a program stopped by that signal (exit_status.h).
 int interrupted_status();
 
 }  // namespace launch

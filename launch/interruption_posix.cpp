@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include "exit_status.h"
 #include "interruption.h"
 
 namespace launch {
@@ -46,6 +47,16 @@ void catch_interruptions() {
   }
 }
 
-int interrupted_status() { return 128 + interruption; }
+// As a shell reports a program that the signal ended.
+static_assert(exit_hangup == 128 + SIGHUP && exit_interrupt == 128 + SIGINT &&
+              exit_terminate == 128 + SIGTERM);
+
+int interrupted_status() {
+  switch (interruption) {
+    case SIGHUP: return exit_hangup;
+    case SIGINT: return exit_interrupt;
+    default: return exit_terminate;  // SIGTERM, the third of stopping_signals
+  }
+}
 
 }  // namespace launch

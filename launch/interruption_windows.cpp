@@ -1,11 +1,12 @@
 // The Windows console's events as stops: Ctrl-C and Ctrl-Break as SIGINT,
 // the console window closed, logoff and shutdown as SIGHUP (its number, 1,
 // though Windows has no such signal), so that the exit statuses are
-// Linux's: 130 and 129.
+// Linux's: exit_interrupt and exit_hangup.
 #include <windows.h>
 
 #include <atomic>
 
+#include "exit_status.h"
 #include "interruption.h"
 
 namespace launch {
@@ -25,6 +26,10 @@ int signal_of(DWORD event) {
   return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : hangup;
 }
 
+static_assert(exit_hangup == 128 + hangup && exit_interrupt == 128 + SIGINT);
+
+int status_of(int signal) { return signal == SIGINT ? exit_interrupt : exit_hangup; }
+
 // Windows calls this on a thread of its own for each event. It ends the
 // process as soon as this returns from a close, logoff or shutdown event
 // (or a few seconds later in any case), so the handler waits instead while
@@ -34,7 +39,7 @@ int signal_of(DWORD event) {
 // Ctrl-C or Ctrl-Break while the run is stopping, the program ends at once.
 BOOL WINAPI on_console_event(DWORD event) {
   const int signal = signal_of(event);
-  if (!catching.load() || stopping.exchange(true)) ExitProcess(128 + signal);
+  if (!catching.load() || stopping.exchange(true)) ExitProcess(status_of(signal));
   interruption = signal;
   if (signal == hangup) Sleep(INFINITE);
   return TRUE;
@@ -49,6 +54,6 @@ void ignore_broken_pipes() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
 void catch_interruptions() { catching.store(true); }
 
-int interrupted_status() { return 128 + interruption; }
+int interrupted_status() { return status_of(interruption); }
 
 }  // namespace launch
