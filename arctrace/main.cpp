@@ -40,7 +40,7 @@ R"(                  a word in Windows-1251 (iconv -f CP1251 myfile.txt shows
                   it); each run replaces the file.
 )"
 #endif
-R"(A flight still aloft after 100000000 records is stopped there.
+R"(A flight still aloft after @step_limit@ records is stopped there.
 
 )";
 
@@ -73,7 +73,8 @@ constexpr launch::RunWords words = {"record", "the time step is too small to adv
 
 int main(int argc, char** argv) {
   launch::ignore_broken_pipes();
-  if (const auto status = launch::answer_command_line(argc, argv, program, help)) {
+  if (const auto status =
+          launch::answer_command_line(argc, argv, program, help, launch::step_limit)) {
     return *status;
   }
   const auto values = launch::ask_at_console(program, launch::Drag::not_asked);

@@ -38,7 +38,7 @@ them at its prompts, in this order:
 Standard output: the prompts and the report of the launch.
 Standard error:   a trace of every step ("Ri", "V" and "R" lines), messages.
 myfile.txt:       one line "x y " per step; each run replaces the file.
-A flight still aloft after 100000000 steps is stopped there.
+A flight still aloft after @step_limit@ steps is stopped there.
 )"
 #ifdef _WIN32
 R"(At the end it starts Maxima's plotting front end, xmaxima, from where
@@ -148,7 +148,8 @@ Flown fly_and_write(dragtrace::Flight& flight) {
 
 int main(int argc, char** argv) {
   launch::ignore_broken_pipes();
-  if (const auto status = launch::answer_command_line(argc, argv, program, help, no_viewer)) {
+  if (const auto status = launch::answer_command_line(argc, argv, program, help,
+                                                      launch::step_limit, no_viewer)) {
     return *status;
   }
   const bool viewer_wanted = argc == 1;  // else the command line is --no-viewer alone

@@ -17,31 +17,59 @@ constexpr const char* options = R"(  -h, /?, --help  show this help and exit
 )";
 // Windows stops a program by its console's events, not by signals; and it
 // has no manual pages.
-constexpr const char* stops = R"(129 the console window closed, logoff or
-shutdown; 130 Ctrl-C or Ctrl-Break.
+constexpr const char* stops = R"(@exit_hangup@ the console window closed, logoff or
+shutdown; @exit_interrupt@ Ctrl-C or Ctrl-Break.
 )";
 #else
 constexpr const char* options = R"(  -h, --help  show this help and exit
   --version   show the version and exit
 )";
-constexpr const char* stops = R"(129, 130 or 143 stopped by SIGHUP, SIGINT or
+constexpr const char* stops = R"(@exit_hangup@, @exit_interrupt@ or @exit_terminate@ stopped by SIGHUP, SIGINT or
 SIGTERM.
 )";
 #endif
 
 constexpr const char* statuses = R"(
-Exit status: 0 a run that ended by itself with every record finite and
-every channel written; 1 bad input, input that cannot be read, a channel
+Exit status: @exit_success@ a run that ended by itself with every record finite and
+every channel written; @exit_failure@ bad input, input that cannot be read, a channel
 that cannot be written, a time step too small to make progress, a flight
-not landed after 100000000 steps (records), or a record that is not
-finite; 2 a bad argument; )";
+not landed after @step_limit@ steps (records), or a record that is not
+finite; @exit_bad_argument@ a bad argument; )";
 
-std::string help_text([[maybe_unused]] const char* program, const char* help) {
+// A number the help states, by the name its texts give it, as the
+// documents' templates do.
+struct Fact {
+  const char* name;
+  std::uint64_t value;
+};
+
+// The texts with every number they name filled in: the constants the
+// programs act on, and the step limit the program passes.
+std::string with_facts(std::string text, std::uint64_t step_limit) {
+  const Fact facts[] = {{"@step_limit@", step_limit},
+                        {"@exit_success@", exit_success},
+                        {"@exit_failure@", exit_failure},
+                        {"@exit_bad_argument@", exit_bad_argument},
+                        {"@exit_hangup@", exit_hangup},
+                        {"@exit_interrupt@", exit_interrupt},
+                        {"@exit_terminate@", exit_terminate}};
+  for (const Fact& fact : facts) {
+    const std::string digits = std::to_string(fact.value);
+    for (std::size_t at = text.find(fact.name); at != std::string::npos;
+         at = text.find(fact.name, at + digits.size())) {
+      text.replace(at, std::strlen(fact.name), digits);
+    }
+  }
+  return text;
+}
+
+std::string help_text([[maybe_unused]] const char* program, const char* help,
+                      std::uint64_t step_limit) {
   std::string text = std::string(help) + options + statuses + stops;
 #ifndef _WIN32
   text += std::string("See ") + program + "(1).\n";
 #endif
-  return text;
+  return with_facts(text, step_limit);
 }
 
 bool asks_for_help(const char* argument) {
@@ -54,14 +82,15 @@ bool asks_for_help(const char* argument) {
 }  // namespace
 
 std::optional<int> answer_command_line(int argc, char** argv, const char* program,
-                                       const char* help, const char* run_option) {
+                                       const char* help, std::uint64_t step_limit,
+                                       const char* run_option) {
   if (argc < 2) return std::nullopt;
   const bool asks_help = asks_for_help(argv[1]);
   const bool asks_version = std::strcmp(argv[1], "--version") == 0;
   const bool asks_run = run_option != nullptr && std::strcmp(argv[1], run_option) == 0;
   if (argc == 2 && asks_run) return std::nullopt;
   if (argc == 2 && (asks_help || asks_version)) {
-    const std::string text = asks_help ? help_text(program, help)
+    const std::string text = asks_help ? help_text(program, help, step_limit)
                                        : std::string(program) + " " + DRAGTRACE_VERSION + "\n";
     to_console(stdout, text, true);
     return tell_channel_failures(program) ? exit_success : exit_failure;

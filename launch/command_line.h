@@ -3,6 +3,7 @@
 // run, or nothing.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 namespace launch {
@@ -12,8 +13,11 @@ namespace launch {
 // text, then the options and exit statuses both share), and --version write
 // to standard output and give exit_success; any other argument is reported
 // on standard error and gives exit_bad_argument, so that values typed after
-// the name are not taken for used.
+// the name are not taken for used. The help names its numbers as
+// @step_limit@ and @exit_success@ (every name of exit_status.h): the step
+// limit is the program's, since a test build lowers it.
 std::optional<int> answer_command_line(int argc, char** argv, const char* program,
-                                       const char* help, const char* run_option = nullptr);
+                                       const char* help, std::uint64_t step_limit,
+                                       const char* run_option = nullptr);
 
 }  // namespace launch
