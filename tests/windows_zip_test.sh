@@ -37,7 +37,7 @@ for text in LICENSE.txt README.txt angle-sweep.bat; do
 done
 cmp -s "$source_dir/LICENSE" <(tr -d '\r' <"$unpacked/LICENSE.txt") ||
   fail "LICENSE.txt is not LICENSE"
-! grep -n '@[A-Z_]*@' "$unpacked/README.txt" || fail "README.txt has a setting not filled in"
+! grep -n '@[A-Za-z_]*@' "$unpacked/README.txt" || fail "README.txt has a setting not filled in"
 for place in 'C:\Program Files (x86)\Maxima-sbcl-5.36.1\bin\xmaxima.exe' \
   'C:\maxima-<version>\bin\xmaxima.exe'; do
   grep -qF "$place" "$unpacked/README.txt" ||
