@@ -43,14 +43,13 @@ for place in 'C:\Program Files (x86)\Maxima-sbcl-5.36.1\bin\xmaxima.exe' \
   grep -qF "$place" "$unpacked/README.txt" ||
     fail "README.txt does not say that dragtrace looks for the viewer at $place"
 done
-# The guide's folder is the ZIP's, its example path that folder under C:\,
-# and its statuses every one the programs give.
+# The guide is the one the build made (its numbers: tests/facts_test.py);
+# its folder is the ZIP's, its example path that folder under C:\.
+cmp -s "$build/packaging/README.txt" "$unpacked/README.txt" ||
+  fail "README.txt is not the build's packaging/README.txt"
 grep -qF "C:\\$top." "$unpacked/README.txt" || fail "README.txt does not name the folder C:\\$top"
 grep -qF "read_nested_list(\"C:/$top/myfile.txt\")" "$unpacked/README.txt" ||
   fail "README.txt's example path is not in the folder C:\\$top"
-for status in 0 1 2 129 130; do
-  grep -qE "^  $status +[a-z]" "$unpacked/README.txt" || fail "README.txt does not list status $status"
-done
 
 # The kernel of some machines refuses 32-bit programs, and with them Wine's
 # 32-bit loader: that machine cannot run the programs, which are not at
