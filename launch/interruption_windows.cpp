@@ -49,7 +49,7 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 // Windows has no SIGPIPE: a write to a pipe without a reader fails by
 // itself. The console's events are taken from the start, so that Ctrl-C at
-// a prompt ends the program with 130 as on Linux.
+// a prompt ends the program with exit_interrupt as on Linux.
 void ignore_broken_pipes() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
 void catch_interruptions() { catching.store(true); }
