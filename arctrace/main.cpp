@@ -1,7 +1,6 @@
 // arctrace: asks for a launch and writes the drag-free trajectory to
 // "myfile.txt", one labelled line per time point.
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "output/output.h"
 #include "platform/stops.h"
 #include "run_end/closing.h"
+#include "run_end/exit_status.h"
 #include "run_end/step_limit.h"
 
 namespace {
@@ -41,7 +41,7 @@ R"(                  a word in Windows-1251 (iconv -f CP1251 myfile.txt shows
                   it); each run replaces the file.
 )"
 #endif
-R"(A flight still aloft after 100000000 records is stopped there.
+R"(A flight still aloft after @step_limit@ records is stopped there.
 
 )";
 
@@ -75,9 +75,12 @@ constexpr launch::RunWords words = {"record", "the time step is too small to adv
 int main(int argc, char** argv) {
   launch::install_event_handlers();
   launch::Output out(program);
-  if (const auto status = launch::answer_command_line(argc, argv, out, help)) return *status;
+  if (const auto status =
+          launch::answer_command_line(argc, argv, out, help, launch::step_limit)) {
+    return *status;
+  }
   const auto values = launch::ask_at_console(out, launch::Drag::not_asked);
-  if (!values) return out.finish(EXIT_FAILURE);
+  if (!values) return out.finish(launch::exit_failure);
   launch::catch_stops(out.stop_flag());
   arctrace::Arc arc =
       arctrace::start_arc(*values, launch::derive_velocity(values->alf, values->v0));

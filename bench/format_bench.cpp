@@ -21,6 +21,7 @@
 #include "arc.h"
 #include "flight.h"
 #include "number_text/number_text.h"
+#include "run_end/step_limit.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ const RunMixes& run_mixes() {
     arctrace::Arc a =
         arctrace::start_arc(arc_launch, launch::derive_velocity(arc_launch.alf, arc_launch.v0));
     const volatile std::sig_atomic_t never = 0;
-    arctrace::tabulate(a, arc, {never, 100'000'000});
+    arctrace::tabulate(a, arc, {never, launch::step_limit});
     RunMixes m;
     m.general = spread_over_run(drag.general, 7);
     m.fixed = spread_over_run(drag.fixed, 2);

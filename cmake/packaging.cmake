@@ -5,6 +5,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "projectile flights with drag and drag-free, for physics teaching")
 set(CPACK_STRIP_FILES ON)
 set(staged ${CMAKE_BINARY_DIR}/packaging)
+# The guide's and the man pages' numbers.
+include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
+read_facts(${PROJECT_SOURCE_DIR})
 
 if(WIN32)
   # One folder to unpack anywhere, named like the ZIP: the programs and two
@@ -35,8 +38,12 @@ else()
     add_custom_target(${name}_gz ALL DEPENDS ${gzipped})
     install(FILES ${gzipped} DESTINATION ${destination})
   endfunction()
-  install_gzipped(${PROJECT_SOURCE_DIR}/docs/dragtrace.1 dragtrace.1 ${CMAKE_INSTALL_MANDIR}/man1)
-  install_gzipped(${PROJECT_SOURCE_DIR}/docs/arctrace.1 arctrace.1 ${CMAKE_INSTALL_MANDIR}/man1)
+  # The man pages are made in the build's docs folder, where man -l reads
+  # them too.
+  foreach(page dragtrace.1 arctrace.1)
+    configure_file(docs/${page}.in ${CMAKE_BINARY_DIR}/docs/${page} @ONLY)
+    install_gzipped(${CMAKE_BINARY_DIR}/docs/${page} ${page} ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
 
   # Debian's changelog of a package, made from ours.
   set(DRAGTRACE_MAINTAINER "dragtrace developers <dragtrace@localhost>" CACHE STRING

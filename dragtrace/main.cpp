@@ -3,7 +3,6 @@
 // "myfile.txt" and starts the plotting front end.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "output/output.h"
 #include "platform/stops.h"
 #include "run_end/closing.h"
+#include "run_end/exit_status.h"
 #include "run_end/step_limit.h"
 #include "viewer.h"
 #include "viewer_path.h"
@@ -39,7 +39,7 @@ them at its prompts, in this order:
 Standard output: the prompts and the report of the launch.
 Standard error:   a trace of every step ("Ri", "V" and "R" lines), messages.
 myfile.txt:       one line "x y " per step; each run replaces the file.
-A flight still aloft after 100000000 steps is stopped there.
+A flight still aloft after @step_limit@ steps is stopped there.
 )"
 #ifdef _WIN32
 R"(At the end it starts Maxima's plotting front end, xmaxima, from where
@@ -145,12 +145,13 @@ Flown fly_and_write(launch::Output& out, dragtrace::Flight& flight) {
 int main(int argc, char** argv) {
   launch::install_event_handlers();
   launch::Output out(program);
-  if (const auto status = launch::answer_command_line(argc, argv, out, help, no_viewer)) {
+  if (const auto status = launch::answer_command_line(argc, argv, out, help,
+                                                      launch::step_limit, no_viewer)) {
     return *status;
   }
   const bool viewer_wanted = argc == 1;  // else the command line is --no-viewer alone
   const auto values = launch::ask_at_console(out, launch::Drag::asked);
-  if (!values) return out.finish(EXIT_FAILURE);
+  if (!values) return out.finish(launch::exit_failure);
   // From the last value read on, a stop is told and counted, the report's
   // time included.
   launch::catch_stops(out.stop_flag());

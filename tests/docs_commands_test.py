@@ -3,7 +3,7 @@ guide and --help tell a reader to type works as written.
 
 The commands are taken from the documents themselves: the indented code
 blocks of README.md and CONTRIBUTING.md, the EXAMPLES of each man page as
-man shows it at 80 columns, the Maxima commands of the Windows guide, and
+man shows it at 80 columns (the pages the build made), the Maxima commands of the Windows guide, and
 --help. Each runs in a
 scratch folder with the programs on the PATH, a dragtrace whose viewer is a
 stand-in that notes each start. A plotting command must read every record
@@ -18,7 +18,7 @@ lessons' runs must keep one file per launch, named as the lesson names
 it, and their plots draw each file. The build and install commands are run
 by the package test, the quick start test and the test command, not here.
 
-    docs_commands_test.py SOURCE_DIR DRAGTRACE ARCTRACE
+    docs_commands_test.py SOURCE_DIR DRAGTRACE ARCTRACE MAN_PAGES_DIR
 """
 import os
 import pathlib
@@ -30,7 +30,7 @@ import tempfile
 import math
 import time
 
-source, dragtrace, arctrace = (pathlib.Path(a).resolve() for a in sys.argv[1:4])
+source, dragtrace, arctrace, man_pages = (pathlib.Path(a).resolve() for a in sys.argv[1:5])
 under_ci = os.environ.get("CI") == "true"
 for tool in ("maxima", "xmaxima", "Xvfb", "xwininfo", "gnuplot", "man", "iconv"):
     if not shutil.which(tool):
@@ -99,7 +99,7 @@ def markdown_commands(name):
 def man_examples(page):
     """The EXAMPLES of a man page as man shows them: the lines indented as
     code."""
-    shown = subprocess.run(["man", "-l", str(source / "docs" / page)], capture_output=True,
+    shown = subprocess.run(["man", "-l", str(man_pages / page)], capture_output=True,
                            stdin=subprocess.DEVNULL,
                            text=True, env=dict(environment, MANWIDTH="80"), check=True).stdout
     examples = shown.split("\nEXAMPLES\n", 1)[1]
@@ -201,7 +201,12 @@ def iconv(unit, folder, where):
 
 
 def man(unit, folder, where):
-    ran = shell(unit, source, MANWIDTH="80")
+    # The README names the pages that its programs preset makes; this
+    # build's stand in for them.
+    built = pathlib.Path(tempfile.mkdtemp(dir=scratch))
+    (built / "build-programs").mkdir()
+    (built / "build-programs" / "docs").symlink_to(man_pages)
+    ran = shell(unit, built, MANWIDTH="80")
     check(ran.returncode == 0 and "DRAGTRACE(1)" in ran.stdout, f"{where}: {unit}: {ran.stderr}")
 
 

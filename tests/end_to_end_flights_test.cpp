@@ -150,9 +150,10 @@ TEST(BothPrograms, RecordsThatAreNotFiniteAreReported) {
 }
 
 // Launches that cannot end, in builds whose limit is 1000 passes (the
-// shipped programs stop after 100000000, as --help says): gravity's share of
-// a step underflows, the time step cannot be told from zero beside 1, or the
-// speed outruns gravity for longer than any run.
+// shipped programs stop at launch::step_limit, which --help states:
+// tests/facts_test.py): gravity's share of a step underflows, the time step
+// cannot be told from zero beside 1, or the speed outruns gravity for longer
+// than any run.
 TEST(BothPrograms, StopAtTheStepLimit) {
   const std::string ending =
       ": the projectile has not landed; a larger time step ends the flight sooner\n";
@@ -170,12 +171,6 @@ TEST(BothPrograms, StopAtTheStepLimit) {
     EXPECT_EQ(arc.outcome.status, 1) << input;
     EXPECT_EQ(lines_starting(arc.file, word), 1000u) << input;
     EXPECT_EQ(arc.outcome.err, "arctrace: stopped after 1000 records" + ending) << input;
-  }
-
-  for (const std::string* program : {&dragtrace, &arctrace}) {
-    testing_support::RunOptions help;
-    help.arguments = {"--help"};
-    EXPECT_NE(run(*program, "", help).outcome.out.find("after 100000000 "), std::string::npos);
   }
 }
 

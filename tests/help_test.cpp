@@ -1,5 +1,7 @@
 // Help the platform's way: -h as --help on both platforms, /? too on
-// Windows, whose help speaks of Windows only.
+// Windows, whose help speaks of Windows only. What it says of the exit
+// statuses and the step limit is tested against their constants, with the
+// documents', by tests/facts_test.py.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,10 +18,6 @@ Outcome asked(const char* program, const char* argument) {
   testing_support::RunOptions options;
   options.arguments = {argument};
   return testing_support::run_program(program, "", dir.path(), options);
-}
-
-bool has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 TEST(Help, ThePlatformsWaysOfAskingGiveTheSameHelp) {
@@ -41,14 +39,10 @@ TEST(Help, ThePlatformsWaysOfAskingGiveTheSameHelp) {
 #ifdef _WIN32
     // No manual pages and no signals on Windows: its statuses are the
     // console's events.
-    for (const char* linux_only : {"(1)", "SIGHUP", "SIGINT", "SIGTERM", "143", "iconv"}) {
-      EXPECT_FALSE(has(help.out, linux_only)) << program << ": " << linux_only;
+    for (const char* linux_only : {"(1)", "SIGHUP", "SIGINT", "SIGTERM", "iconv"}) {
+      EXPECT_EQ(help.out.find(linux_only), std::string::npos) << program << ": " << linux_only;
     }
-    EXPECT_TRUE(has(help.out, "129 the console window closed, logoff or\r\nshutdown; "
-                              "130 Ctrl-C or Ctrl-Break.\r\n"))
-        << help.out;
 #else
-    EXPECT_TRUE(has(help.out, "129, 130 or 143 stopped by SIGHUP, SIGINT or\nSIGTERM.\n"));
     const Outcome refused = asked(program, "/?");
     EXPECT_EQ(refused.status, 2) << program << ": /? is a path on Linux";
 #endif

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The hand-written man pages render without a warning, and man shows them;
-# at 80 columns, in plain ASCII and in UTF-8, every formula keeps its
-# operators and every quoted literal text stays whole and exact.
-#   man_pages_test.sh DOCS_DIR
+# The man pages, as the build makes them from docs/*.1.in, render without a
+# warning, and man shows them; at 80 columns, in plain ASCII and in UTF-8,
+# every formula keeps its operators and every quoted literal text stays
+# whole and exact.
+#   man_pages_test.sh MAN_PAGES_DIR
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 need groff man

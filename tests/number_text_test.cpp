@@ -3,6 +3,7 @@
 #include "arc.h"
 #include "flight.h"
 #include "printf_text.h"
+#include "run_end/step_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +194,7 @@ std::vector<double> values_of_long_runs() {
   const launch::Launch free{0, 0, 100, 1e-5, 45, 0, 0};
   arctrace::Arc arc = arctrace::start_arc(free, launch::derive_velocity(free.alf, free.v0));
   const volatile std::sig_atomic_t never = 0;
-  arctrace::tabulate(arc, run, {never, 100'000'000});
+  arctrace::tabulate(arc, run, {never, launch::step_limit});
   return run.values;
 }
 

@@ -45,8 +45,8 @@ expected_license=$(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICE
 expect_equal "the copyright's license text" "$expected_license" \
   "$(sed -n '/^ Permission is hereby granted/,$p' "$doc/copyright")"
 for page in dragtrace arctrace; do
-  cmp -s "$source_dir/docs/$page.1" <(gzip -dc "$work/root/usr/share/man/man1/$page.1.gz") ||
-    fail "the package's $page.1.gz is not docs/$page.1"
+  cmp -s "$work/build/docs/$page.1" <(gzip -dc "$work/root/usr/share/man/man1/$page.1.gz") ||
+    fail "the package's $page.1.gz is not the build's docs/$page.1"
 done
 
 cd "$work"

@@ -37,20 +37,19 @@ for text in LICENSE.txt README.txt angle-sweep.bat; do
 done
 cmp -s "$source_dir/LICENSE" <(tr -d '\r' <"$unpacked/LICENSE.txt") ||
   fail "LICENSE.txt is not LICENSE"
-! grep -n '@[A-Z_]*@' "$unpacked/README.txt" || fail "README.txt has a setting not filled in"
+! grep -n '@[A-Za-z_]*@' "$unpacked/README.txt" || fail "README.txt has a setting not filled in"
 for place in 'C:\Program Files (x86)\Maxima-sbcl-5.36.1\bin\xmaxima.exe' \
   'C:\maxima-<version>\bin\xmaxima.exe'; do
   grep -qF "$place" "$unpacked/README.txt" ||
     fail "README.txt does not say that dragtrace looks for the viewer at $place"
 done
-# The guide's folder is the ZIP's, its example path that folder under C:\,
-# and its statuses every one the programs give.
+# The guide is the one the build made (its numbers: tests/facts_test.py);
+# its folder is the ZIP's, its example path that folder under C:\.
+cmp -s "$build/packaging/README.txt" "$unpacked/README.txt" ||
+  fail "README.txt is not the build's packaging/README.txt"
 grep -qF "C:\\$top." "$unpacked/README.txt" || fail "README.txt does not name the folder C:\\$top"
 grep -qF "read_nested_list(\"C:/$top/myfile.txt\")" "$unpacked/README.txt" ||
   fail "README.txt's example path is not in the folder C:\\$top"
-for status in 0 1 2 129 130; do
-  grep -qE "^  $status +[a-z]" "$unpacked/README.txt" || fail "README.txt does not list status $status"
-done
 
 # The kernel of some machines refuses 32-bit programs, and with them Wine's
 # 32-bit loader: that machine cannot run the programs, which are not at

@@ -1,59 +1,66 @@
 #include "command_line/command_line.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "number_reader/number_reader.h"
+#include "platform/help.h"
+#include "run_end/exit_status.h"
 
 namespace launch {
 namespace {
 
-#ifdef _WIN32
-constexpr const char* options = R"(  -h, /?, --help  show this help and exit
-  --version       show the version and exit
-)";
-// Windows stops a program by its console's events, not by signals; and it
-// has no manual pages.
-constexpr const char* stops = R"(129 the console window closed, logoff or
-shutdown; 130 Ctrl-C or Ctrl-Break.
-)";
-#else
-constexpr const char* options = R"(  -h, --help  show this help and exit
-  --version   show the version and exit
-)";
-constexpr const char* stops = R"(129, 130 or 143 stopped by SIGHUP, SIGINT or
-SIGTERM.
-)";
-#endif
-
 constexpr const char* statuses = R"(
-Exit status: 0 a run that ended by itself with every record finite and
-every channel written; 1 bad input, input that cannot be read, a channel
+Exit status: @exit_success@ a run that ended by itself with every record finite and
+every channel written; @exit_failure@ bad input, input that cannot be read, a channel
 that cannot be written, a time step too small to make progress, a flight
-not landed after 100000000 steps (records), or a record that is not
-finite; 2 a bad argument; )";
+not landed after @step_limit@ steps (records), or a record that is not
+finite; @exit_bad_argument@ a bad argument; )";
 
-std::string help_text([[maybe_unused]] const char* program, const char* help) {
-  std::string text = std::string(help) + options + statuses + stops;
-#ifndef _WIN32
-  text += std::string("See ") + program + "(1).\n";
-#endif
+// A number the help states, by the name its texts give it, as the
+// documents' templates do.
+struct Fact {
+  const char* name;
+  std::uint64_t value;
+};
+
+// The texts with every number they name filled in: the constants the
+// programs act on, and the step limit the program passes.
+std::string with_facts(std::string text, std::uint64_t step_limit) {
+  const Fact facts[] = {{"@step_limit@", step_limit},
+                        {"@exit_success@", exit_success},
+                        {"@exit_failure@", exit_failure},
+                        {"@exit_bad_argument@", exit_bad_argument},
+                        {"@exit_hangup@", exit_hangup},
+                        {"@exit_interrupt@", exit_interrupt},
+                        {"@exit_terminate@", exit_terminate}};
+  for (const Fact& fact : facts) {
+    const std::string digits = std::to_string(fact.value);
+    for (std::size_t at = text.find(fact.name); at != std::string::npos;
+         at = text.find(fact.name, at + digits.size())) {
+      text.replace(at, std::strlen(fact.name), digits);
+    }
+  }
   return text;
 }
 
+std::string help_text(const char* program, const char* help, std::uint64_t step_limit) {
+  const std::string text =
+      std::string(help) + help_options + statuses + help_stops + help_pointer(program);
+  return with_facts(text, step_limit);
+}
+
 bool asks_for_help(const char* argument) {
-#ifdef _WIN32
-  if (std::strcmp(argument, "/?") == 0) return true;  // the Windows way
-#endif
-  return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
+  return asks_for_help_natively(argument) || std::strcmp(argument, "--help") == 0 ||
+         std::strcmp(argument, "-h") == 0;
 }
 
 }  // namespace
 
 std::optional<int> answer_command_line(int argc, char** argv, Output& out, const char* help,
-                                       const char* run_option) {
+                                       std::uint64_t step_limit, const char* run_option) {
   const char* const program = out.program();
   if (argc < 2) return std::nullopt;
   const bool asks_help = asks_for_help(argv[1]);
@@ -61,10 +68,10 @@ std::optional<int> answer_command_line(int argc, char** argv, Output& out, const
   const bool asks_run = run_option != nullptr && std::strcmp(argv[1], run_option) == 0;
   if (argc == 2 && asks_run) return std::nullopt;
   if (argc == 2 && (asks_help || asks_version)) {
-    const std::string text = asks_help ? help_text(program, help)
+    const std::string text = asks_help ? help_text(program, help, step_limit)
                                        : std::string(program) + " " + DRAGTRACE_VERSION + "\n";
     out.to_console(stdout, text, true);
-    return out.finish(EXIT_SUCCESS);
+    return out.finish(exit_success);
   }
   // The first argument that is not the one option alone.
   const char* unexpected = asks_help || asks_version || asks_run ? argv[2] : argv[1];
@@ -72,7 +79,7 @@ std::optional<int> answer_command_line(int argc, char** argv, Output& out, const
   message += printable_excerpt(unexpected);
   message += "\"; it asks for its values at the prompts (see --help)";
   out.tell(message);
-  return out.finish(2);
+  return out.finish(exit_bad_argument);
 }
 
 }  // namespace launch

@@ -3,6 +3,7 @@
 // run, or nothing.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "output/output.h"
@@ -12,10 +13,13 @@ namespace launch {
 // With no arguments, or run_option alone (if the program has one), nothing
 // (the run goes on). --help or -h, and /? on Windows (the program's own
 // text, then the options and exit statuses both share), and --version write
-// to standard output and give status 0; any other argument is reported on
-// standard error and gives status 2, so that values typed after the name
-// are not taken for used.
+// to standard output and give exit_success; any other argument is reported
+// on standard error and gives exit_bad_argument, so that values typed after
+// the name are not taken for used. The help names its numbers as
+// @step_limit@ and @exit_success@ (every name of exit_status.h): the step
+// limit is the program's, since a test build lowers it.
 std::optional<int> answer_command_line(int argc, char** argv, Output& out, const char* help,
+                                       std::uint64_t step_limit,
                                        const char* run_option = nullptr);
 
 }  // namespace launch

@@ -8,8 +8,6 @@
 namespace launch {
 namespace {
 
-constexpr std::size_t excerpt_max = 40;
-
 bool is_space(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
          c == '\r';

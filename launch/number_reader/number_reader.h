@@ -36,8 +36,9 @@ inline constexpr std::size_t number_length_max = 4096;
 // Nothing after the byte that ends the number is read.
 ReadOutcome read_number(InputBytes& in);
 
-// Quoted in a message: at most a few dozen bytes, every byte outside
-// printable ASCII (and the quote and backslash) as \xNN.
+// Quoted in a message: at most excerpt_max bytes of the text (then "..."),
+// every byte outside printable ASCII (and the quote and backslash) as \xNN.
+inline constexpr std::size_t excerpt_max = 40;
 std::string printable_excerpt(const std::string& raw);
 
 }  // namespace launch

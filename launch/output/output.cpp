@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/descriptor.h"
+#include "run_end/exit_status.h"
 
 namespace launch {
 namespace {
@@ -166,9 +166,9 @@ int Output::finish(int status, std::string_view stop_message) {
   if (stop_asked()) {
     // A stop that came while the messages were told.
     if (!stop_told_ && !stop_message.empty()) tell_stop(stop_message);
-    return 128 + stop_;
+    return stop_status(stop_);
   }
-  return channels_whole_ ? status : EXIT_FAILURE;
+  return channels_whole_ ? status : exit_failure;
 }
 
 std::string counted(unsigned long long count, const char* thing) {

@@ -103,10 +103,10 @@ class Output {
 
   // Ends the run: writes out the trace, tells each channel that failed, in
   // the order console, trace, file, with the system's reason (what has
-  // been told is not told again), and gives the exit status: 128 + the
-  // signal once a stop has been asked for (told as stop_message unless a
-  // stop has been told already); otherwise status if every channel was
-  // written, and 1 if one failed.
+  // been told is not told again), and gives the exit status: the stop's
+  // (stop_status) once a stop has been asked for, told as stop_message
+  // unless a stop has been told already; otherwise status if every channel
+  // was written, and exit_failure if one failed.
   int finish(int status, std::string_view stop_message = {});
 
  private:

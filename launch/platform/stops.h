@@ -29,4 +29,8 @@ void install_event_handlers();
 // written. stop must outlive the run.
 void catch_stops(StopFlag& stop);
 
+// The exit status of a program stopped by that signal or event: the
+// shell's 128 + its number (run_end/exit_status.h).
+int stop_status(int signal);
+
 }  // namespace launch

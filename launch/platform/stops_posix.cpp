@@ -1,6 +1,7 @@
 #include <signal.h>
 
 #include "platform/stops.h"
+#include "run_end/exit_status.h"
 
 namespace launch {
 namespace {
@@ -44,6 +45,18 @@ void catch_stops(StopFlag& stop) {
     sigaction(stopping, nullptr, &before);
     if (before.sa_handler == SIG_IGN) continue;
     sigaction(stopping, &catching, nullptr);
+  }
+}
+
+// As a shell reports a program that the signal ended.
+static_assert(exit_hangup == 128 + SIGHUP && exit_interrupt == 128 + SIGINT &&
+              exit_terminate == 128 + SIGTERM);
+
+int stop_status(int signal) {
+  switch (signal) {
+    case SIGHUP: return exit_hangup;
+    case SIGINT: return exit_interrupt;
+    default: return exit_terminate;  // SIGTERM, the third of stopping_signals
   }
 }
 

@@ -1,12 +1,13 @@
 // The Windows console's events as stops: Ctrl-C and Ctrl-Break as SIGINT,
 // the console window closed, logoff and shutdown as SIGHUP (its number, 1,
 // though Windows has no such signal), so that the exit statuses are
-// Linux's: 130 and 129.
+// Linux's: exit_interrupt and exit_hangup.
 #include <windows.h>
 
 #include <atomic>
 
 #include "platform/stops.h"
+#include "run_end/exit_status.h"
 
 namespace launch {
 namespace {
@@ -22,6 +23,8 @@ int signal_of(DWORD event) {
   return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : hangup;
 }
 
+static_assert(exit_hangup == 128 + hangup && exit_interrupt == 128 + SIGINT);
+
 // Windows calls this on a thread of its own for each event. It ends the
 // process as soon as this returns from a close, logoff or shutdown event
 // (or a few seconds later in any case), so the handler waits instead while
@@ -32,7 +35,7 @@ int signal_of(DWORD event) {
 BOOL WINAPI on_console_event(DWORD event) {
   const int signal = signal_of(event);
   StopFlag* const stop = stop_flag.load();
-  if (stop == nullptr || stopping.exchange(true)) ExitProcess(128 + signal);
+  if (stop == nullptr || stopping.exchange(true)) ExitProcess(stop_status(signal));
   *stop = signal;
   if (signal == hangup) Sleep(INFINITE);
   return TRUE;
@@ -40,9 +43,11 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 }  // namespace
 
+int stop_status(int signal) { return signal == SIGINT ? exit_interrupt : exit_hangup; }
+
 // Windows has no SIGPIPE: a write to a pipe without a reader fails by
 // itself. The console's events are taken from the start, so that Ctrl-C at
-// a prompt ends the program with 130 as on Linux.
+// a prompt ends the program with exit_interrupt as on Linux.
 void install_event_handlers() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
 void catch_stops(StopFlag& stop) { stop_flag.store(&stop); }

@@ -1,7 +1,8 @@
 #include "run_end/closing.h"
 
-#include <cstdlib>
 #include <string>
+
+#include "run_end/exit_status.h"
 
 namespace launch {
 namespace {
@@ -36,11 +37,11 @@ int closing_status(Output& out, const RunEnd& end, const RunWords& words) {
     out.tell(std::string("the flight left the range of numbers at ") + words.pass + " " +
              std::to_string(end.first_not_finite) + " (a record is not finite); " + words.check);
   }
-  return out.finish(plottable(end, out) ? EXIT_SUCCESS : EXIT_FAILURE, stop_message);
+  return out.finish(plottable(end, out) ? exit_success : exit_failure, stop_message);
 }
 
 int late_stop_status(Output& out, const RunWords& words, bool viewer_started) {
-  return out.finish(EXIT_SUCCESS,
+  return out.finish(exit_success,
                     interrupted_after(out.records(), words) +
                         (viewer_started ? ", as the viewer was started; it may be running" : ""));
 }
@@ -48,7 +49,7 @@ int late_stop_status(Output& out, const RunWords& words, bool viewer_started) {
 int not_opened_status(Output& out, const RunWords& words) {
   const std::string stop_message = std::string("interrupted before the first ") + words.pass;
   if (out.stop_asked()) out.tell_stop(stop_message);
-  return out.finish(EXIT_FAILURE, stop_message);
+  return out.finish(exit_failure, stop_message);
 }
 
 }  // namespace launch

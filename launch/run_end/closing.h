@@ -21,8 +21,8 @@ bool plottable(const RunEnd& end, const Output& out);
 
 // Says on standard error how the run ended unless it landed with finite
 // records, then which channel failed (Output::finish); gives the exit
-// status: 128 + the signal after a stop, otherwise 0 if nothing went wrong
-// and 1 if anything did. A stop asked for at any moment up to here counts,
+// status: the stop's after a stop, otherwise exit_success if nothing went
+// wrong and exit_failure if anything did. A stop asked for at any moment up to here counts,
 // however the flight ended; the number of passes it names is that of the
 // records in the (closed) file.
 int closing_status(Output& out, const RunEnd& end, const RunWords& words);

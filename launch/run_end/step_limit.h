@@ -1,7 +1,8 @@
 // How many passes a run may make: a flight still aloft after that many
 // steps (records, for arctrace) is stopped. No plotting program needs more
 // points, and it bounds a mistyped time step to a few gigabytes. Included by
-// the two programs' entry points only; a test build may lower it.
+// the two programs' entry points, never by the library, so that a test
+// build of a program may lower it.
 #pragma once
 
 #include <cstdint>

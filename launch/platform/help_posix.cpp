@@ -1,0 +1,18 @@
+#include "platform/help.h"
+
+namespace launch {
+
+const char* const help_options = R"(  -h, --help  show this help and exit
+  --version   show the version and exit
+)";
+
+const char* const help_stops =
+    R"(@exit_hangup@, @exit_interrupt@ or @exit_terminate@ stopped by SIGHUP, SIGINT or
+SIGTERM.
+)";
+
+std::string help_pointer(const char* program) { return std::string("See ") + program + "(1).\n"; }
+
+bool asks_for_help_natively(const char*) { return false; }
+
+}  // namespace launch

@@ -1,0 +1,170 @@
+"""Every number that the documents and --help state about the programs is
+the one in launch's headers, where the programs take it from.
+
+The numbers are read from the headers here, apart from the build's own
+reading (cmake/facts.cmake): each line "inline constexpr TYPE name = DIGITS;".
+A document the build makes from a template (the man pages, the Windows
+guide) must be its template with each @name@ of a number replaced by that
+number, the build's own settings (@PROJECT_VERSION@, ...) as they come. The
+committed Markdown files must hold that number after each marker
+<!-- @name@ -->, and their generator (cmake/markdown-facts.cmake) must leave
+them as they are. Each document names the numbers the table below expects
+of it, and types none of the larger ones by hand. --help of both programs
+must state them where it gives them, in the platform's words.
+
+    facts_test.py SOURCE_DIR DRAGTRACE ARCTRACE [--emulator PROGRAM]
+                  [--made TEMPLATE MADE]... [--markdown CMAKE]
+"""
+import argparse
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+parser = argparse.ArgumentParser()
+parser.add_argument("source", type=pathlib.Path)
+parser.add_argument("dragtrace")
+parser.add_argument("arctrace")
+parser.add_argument("--emulator", help="runs the programs (Wine for the Windows build)")
+parser.add_argument("--made", nargs=2, action="append", default=[], type=pathlib.Path,
+                    metavar=("TEMPLATE", "MADE"), help="a document the build made")
+parser.add_argument("--markdown", metavar="CMAKE",
+                    help="checks README.md and CONTRIBUTING.md too, their generator run by CMAKE")
+args = parser.parse_args()
+
+statuses = ["exit_success", "exit_failure", "exit_bad_argument", "exit_hangup", "exit_interrupt",
+            "exit_terminate"]
+text_limits = ["number_length_max", "number_refused_at", "excerpt_max"]
+# What each document states; Windows has no SIGTERM.
+states = {"dragtrace.1.in": {"step_limit", *text_limits, *statuses},
+          "arctrace.1.in": {"step_limit", *text_limits, *statuses},
+          "windows-readme.txt.in": {"step_limit", *statuses} - {"exit_terminate"},
+          "README.md": {"step_limit", *statuses},
+          "CONTRIBUTING.md": {"exit_success"}}
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print(f"FAIL: {what}", file=sys.stderr)
+    return ok
+
+
+def header_numbers():
+    numbers = {}
+    for header in sorted((args.source / "launch").rglob("*.h")):
+        for name, digits in re.findall(r"^inline constexpr [^=\n]+ ([a-z_0-9]+) = ([0-9][0-9']*);",
+                                       header.read_text(encoding="utf-8"), re.M):
+            check(name not in numbers, f"{header}: {name} a second time in launch's headers")
+            numbers[name] = int(digits.replace("'", ""))
+    # The man pages name the byte at which a word too long is refused.
+    if check("number_length_max" in numbers, "launch's headers state no number_length_max"):
+        numbers["number_refused_at"] = numbers["number_length_max"] + 1
+    return numbers
+
+
+numbers = header_numbers()
+
+
+def names_its_numbers(document, named, text):
+    """The numbers named are those the document states, each one of the
+    headers', and none of the larger ones is typed in the rest of text
+    (small ones stand for other things too: 0 0 10 ...)."""
+    check(named == states[document], f"{document} names {sorted(named)}, "
+                                     f"not {sorted(states[document])}")
+    for name in named | states[document]:
+        if check(name in numbers, f"{document} names {name}, a number no header states"):
+            value = numbers[name]
+            check(value < 100 or not re.search(rf"(?<![\d.]){value}(?!\d)", text),
+                  f"{document} types {value} by hand: name it {name}")
+
+
+def as_pattern(template):
+    """What the build makes of a template: each number of the headers in
+    its place, and anything on the line for one of the build's settings."""
+    parts = re.split(r"@([A-Za-z_0-9]+)@", template)
+    return "".join(re.escape(part) if i % 2 == 0 else
+                   str(numbers[part]) if part in numbers else r"[^\n]*"
+                   for i, part in enumerate(parts))
+
+
+def made_from_template(template_path, made_path):
+    template = template_path.read_text(encoding="utf-8")
+    names_its_numbers(template_path.name, set(re.findall(r"@([a-z_0-9]+)@", template)),
+                      template)
+    made = made_path.read_bytes().decode("utf-8").replace("\r\n", "\n")
+    check(re.fullmatch(as_pattern(template), made),
+          f"{made_path} is not {template_path.name} with the numbers of launch's headers")
+
+
+marker = r"<!-- @([a-z_0-9]+)@ -->"
+
+
+def markdown(path):
+    text = path.read_text(encoding="utf-8")
+    marked = re.findall(marker + r"(\d*)", text)
+    for name, digits in marked:
+        check(name not in numbers or digits == str(numbers[name]),
+              f"{path.name}: {digits or 'nothing'} after the marker of {name}, "
+              f"which is {numbers.get(name)}")
+    names_its_numbers(path.name, {name for name, _ in marked}, re.sub(marker + r"\d*", "", text))
+
+
+def generator_keeps(cmake, paths):
+    """The generator, run on copies, rewrites nothing."""
+    with tempfile.TemporaryDirectory() as folder:
+        copies = [pathlib.Path(shutil.copy(path, folder)) for path in paths]
+        ran = subprocess.run([cmake, f"-DSOURCE_DIR={args.source}",
+                              f"-DFILES={';'.join(str(c) for c in copies)}", "-P",
+                              str(args.source / "cmake" / "markdown-facts.cmake")],
+                             capture_output=True, text=True)
+        check(ran.returncode == 0, f"markdown-facts.cmake: {ran.stderr}")
+        for path, copy in zip(paths, copies):
+            check(copy.read_bytes() == path.read_bytes(),
+                  f"{path.name} is stale: cmake --build --preset default --target "
+                  f"markdown_facts rewrites it")
+
+
+def help_states(program, windows):
+    """What --help says of each number, as the program and the platform
+    word it."""
+    n = numbers
+    end = "\r\n" if windows else "\n"
+    passes = {"dragtrace": "steps", "arctrace": "records"}[program]
+    stops = (f"{n['exit_hangup']} the console window closed, logoff or{end}shutdown; "
+             f"{n['exit_interrupt']} Ctrl-C or Ctrl-Break.{end}" if windows else
+             f"{n['exit_hangup']}, {n['exit_interrupt']} or {n['exit_terminate']} stopped by "
+             f"SIGHUP, SIGINT or{end}SIGTERM.{end}")
+    return [f"A flight still aloft after {n['step_limit']} {passes} is stopped there.{end}",
+            f"{end}Exit status: {n['exit_success']} a run that ended by itself ",
+            f" channel written; {n['exit_failure']} bad input, ",
+            f"{end}not landed after {n['step_limit']} steps (records), ",
+            f"{end}finite; {n['exit_bad_argument']} a bad argument; {stops}"]
+
+
+def help_text(program, path):
+    windows = path.endswith(".exe")
+    ran = subprocess.run(([args.emulator] if args.emulator else []) + [path, "--help"],
+                         capture_output=True, check=True)
+    shown = ran.stdout.decode("ascii")
+    unsaid = [said for said in help_states(program, windows) if said not in shown]
+    check(not unsaid, f"{program} --help does not say {unsaid}:\n{shown}")
+    check(not re.search(r"@\w+@", shown), f"{program} --help has a number not filled in")
+    if windows:
+        check(str(numbers["exit_terminate"]) not in shown, f"{program} --help names SIGTERM's status")
+
+
+for template, made in args.made:
+    made_from_template(template, made)
+if args.markdown:
+    documents = [args.source / "README.md", args.source / "CONTRIBUTING.md"]
+    for document in documents:
+        markdown(document)
+    generator_keeps(args.markdown, documents)
+help_text("dragtrace", args.dragtrace)
+help_text("arctrace", args.arctrace)
+print(f"{len(failures)} failures" if failures else "facts: fine")
+sys.exit(1 if failures else 0)
