@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arc.h"
+#include "label_help.h"
 #include "command_line/command_line.h"
 #include "dialogue/dialogue.h"
 #include "output/output.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr const char* program = "arctrace";
 
-constexpr const char* help = R"(Usage: arctrace
+constexpr const char* help_head = R"(Usage: arctrace
 Tabulates the drag-free flight of a projectile from the closed-form
 equations, at the times 1, 1 + step, 1 + 2 step, ..., until it is below
 ground, and writes one labelled line per point to myfile.txt. Takes no
@@ -31,19 +32,14 @@ values on the command line: it asks for them at its prompts, in this order:
 Standard output: the prompts only.
 Standard error:   messages only.
 myfile.txt:       per point x, the next time, the time, and y, labelled with
-)"
-#ifdef _WIN32
-R"(                  a word in Russian (code page 1251); each run replaces the
-                  file.
-)"
-#else
-R"(                  a word in Windows-1251 (iconv -f CP1251 myfile.txt shows
-                  it); each run replaces the file.
-)"
-#endif
-R"(A flight still aloft after @step_limit@ records is stopped there.
+)";
+
+constexpr const char* help_tail = R"(A flight still aloft after @step_limit@ records is stopped there.
 
 )";
+
+// The help, with how the label's code page is named on this platform.
+std::string help() { return std::string(help_head) + arctrace::label_help + help_tail; }
 
 // The label of both halves of a record, in Windows-1251, as the plotting
 // scripts that read the file expect it.
@@ -76,7 +72,7 @@ int main(int argc, char** argv) {
   launch::install_event_handlers();
   launch::Output out(program);
   if (const auto status =
-          launch::answer_command_line(argc, argv, out, help, launch::step_limit)) {
+          launch::answer_command_line(argc, argv, out, help().c_str(), launch::step_limit)) {
     return *status;
   }
   const auto values = launch::ask_at_console(out, launch::Drag::not_asked);

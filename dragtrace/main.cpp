@@ -23,7 +23,7 @@ constexpr const char* program = "dragtrace";
 // The run as always, with no viewer at the end: for batch runs.
 constexpr const char* no_viewer = "--no-viewer";
 
-constexpr const char* help = R"(Usage: dragtrace
+constexpr const char* help_head = R"(Usage: dragtrace
 Flies a projectile under gravity and a drag force proportional to the speed
 times the velocity, step by step, and writes the trajectory to myfile.txt
 for a plotting program. Takes no values on the command line: it asks for
@@ -40,19 +40,13 @@ Standard output: the prompts and the report of the launch.
 Standard error:   a trace of every step ("Ri", "V" and "R" lines), messages.
 myfile.txt:       one line "x y " per step; each run replaces the file.
 A flight still aloft after @step_limit@ steps is stopped there.
-)"
-#ifdef _WIN32
-R"(At the end it starts Maxima's plotting front end, xmaxima, from where
-Maxima is installed.
-)"
-#else
-R"(At the end it starts the plotting front end, xmaxima (on Linux only where
-there is a display).
-)"
-#endif
-R"(
+)";
+constexpr const char* help_tail = R"(
   --no-viewer run as always, but start no viewer (for batch runs)
 )";
+
+// The help, with what it says of the viewer on this platform.
+std::string help() { return std::string(help_head) + dragtrace::viewer_help + help_tail; }
 
 using launch::Line;
 
@@ -145,7 +139,7 @@ Flown fly_and_write(launch::Output& out, dragtrace::Flight& flight) {
 int main(int argc, char** argv) {
   launch::install_event_handlers();
   launch::Output out(program);
-  if (const auto status = launch::answer_command_line(argc, argv, out, help,
+  if (const auto status = launch::answer_command_line(argc, argv, out, help().c_str(),
                                                       launch::step_limit, no_viewer)) {
     return *status;
   }
