@@ -45,6 +45,8 @@ std::string help() { return std::string(help_head) + arctrace::label_help + help
 // scripts that read the file expect it.
 constexpr const char* word = "\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5";
 
+// A record's own time is the time the record before gave as its next:
+// its text is kept and copied, not made again.
 class RecordChannel final : public arctrace::ArcSink {
  public:
   explicit RecordChannel(launch::Output& out) : out_(out) {}
@@ -52,13 +54,17 @@ class RecordChannel final : public arctrace::ArcSink {
 
   void record(double x, double t_next, double t, double y) override {
     out_.record([&](launch::Line& line) {
-      line.text(word).text(" x: ").fixed(x).text("; ").fixed(t_next).text("  ").fixed(t)
-          .text(" ").text(word).text(" y: ").fixed(y).text("; \n");
+      line.text(word).text(" x: ").fixed(x).text("; ").fixed(t_next, kept_[next_]).text("  ")
+          .fixed(t, kept_[next_ ^ 1U]).text(" ").text(word).text(" y: ").fixed(y).text("; \n");
     });
+    next_ ^= 1U;
   }
 
  private:
   launch::Output& out_;
+  // The texts of this record's next time and of the one before's.
+  launch::KeptText kept_[2];
+  unsigned next_ = 0;
 };
 
 // No mass and no drag here: only the launch can take the flight out of

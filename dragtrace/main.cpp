@@ -50,20 +50,32 @@ std::string help() { return std::string(help_head) + dragtrace::viewer_help + he
 
 using launch::Line;
 
-// The trace lines go to standard error, the records to the file.
+// The trace lines go to standard error, the records to the file. Of the
+// seven numbers a step traces, three were traced before: its xmi and x0 are
+// the x0 and x1 of the step before, and the R line's x1 is the V line's.
+// Their texts are kept and copied, not made again.
 class FlightChannels final : public dragtrace::FlightSink {
  public:
   explicit FlightChannels(launch::Output& out) : out_(out) {}
 
+  // "Ri ": the start's previous position, whose x is the first xmi.
+  void start(double xmi, double ymi) {
+    out_.trace([&](Line& line) {
+      line.text("Ri ").general(xmi, kept_[older_]).text(" ").general(ymi).text("\n");
+    });
+  }
   void velocity(double xmi, double x0, double x1, double Vx) override {
     out_.trace([&](Line& line) {
-      line.text("V ").general(xmi).text(" ").general(x0).text(" ").general(x1).text(" ")
-          .general(Vx).text("\n");
+      line.text("V ").general(xmi, kept_[older_]).text(" ").general(x0, kept_[newer()]);
+      // x0's text is the older one now; xmi's place takes x1.
+      older_ = newer();
+      line.text(" ").general(x1, kept_[newer()]).text(" ").general(Vx).text("\n");
     });
   }
   void position(double t, double x1, double y1) override {
     out_.trace([&](Line& line) {
-      line.text("R ").general(t).text(" ").general(x1).text(" ").general(y1).text("\n");
+      line.text("R ").general(t).text(" ").general(x1, kept_[newer()]).text(" ").general(y1)
+          .text("\n");
     });
   }
   void record(double x1, double y1) override {
@@ -72,7 +84,12 @@ class FlightChannels final : public dragtrace::FlightSink {
   bool records_lost() const override { return out_.file_failed(); }
 
  private:
+  unsigned newer() const { return older_ ^ 1U; }
+
   launch::Output& out_;
+  // The texts of the last x0 (older_) and x1 (the other) traced.
+  launch::KeptText kept_[2];
+  unsigned older_ = 0;
 };
 
 // One number of the console report, and what follows it.
@@ -123,10 +140,8 @@ struct Flown {
 Flown fly_and_write(launch::Output& out, dragtrace::Flight& flight) {
   out.start_trace();
   if (!out.open_file()) return {launch::not_opened_status(out, words), false};
-  out.trace([&](Line& line) {
-    line.text("Ri ").general(flight.xmi).text(" ").general(flight.ymi).text("\n");
-  });
   FlightChannels channels(out);
+  channels.start(flight.xmi, flight.ymi);
   const launch::RunEnd end =
       dragtrace::fly(flight, channels, {out.stop_flag(), launch::step_limit});
   out.close_file();

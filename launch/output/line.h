@@ -2,13 +2,44 @@
 // channel's block reserved for it, or a buffer of the caller's.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "number_text/number_text.h"
 
 namespace launch {
+
+// The text of one number as a line wrote it, kept so that a later line
+// that writes the same double again copies its bytes instead of formatting
+// it again: the same bits give the same text.
+class KeptText {
+ public:
+  // Every "%g" text, and "%lf" below 10^24; a longer one is not kept.
+  static constexpr std::size_t capacity = 32;
+
+  bool holds(double value) const { return size_ != 0 && std::bit_cast<std::uint64_t>(value) == bits_; }
+  // Copies the whole capacity, which a line's room always has past the
+  // number's place: the bytes after its end are overwritten by what
+  // follows, or are not part of the line.
+  char* copy_to(char* out) const {
+    std::memcpy(out, text_, capacity);
+    return out + size_;
+  }
+  void keep(double value, const char* begin, const char* end) {
+    const auto size = static_cast<std::size_t>(end - begin);
+    size_ = size <= capacity ? static_cast<unsigned char>(size) : 0;
+    bits_ = std::bit_cast<std::uint64_t>(value);
+    std::memcpy(text_, begin, capacity);
+  }
+
+ private:
+  std::uint64_t bits_ = 0;
+  unsigned char size_ = 0;  // 0: nothing kept
+  char text_[capacity] = {};
+};
 
 // Inline, so that the words' lengths are known where they are added.
 class Line {
@@ -31,10 +62,27 @@ class Line {
     end_ = write_fixed(end_, value);
     return *this;
   }
+  // The same, copied from kept if it holds value, and kept for the next.
+  Line& general(double value, KeptText& kept) {
+    return kept_or_written<write_general>(value, kept);
+  }
+  Line& fixed(double value, KeptText& kept) { return kept_or_written<write_fixed>(value, kept); }
   char* end() const { return end_; }
   std::string_view view() const { return {start_, static_cast<std::size_t>(end_ - start_)}; }
 
  private:
+  template <char* (*write)(char*, double)>
+  Line& kept_or_written(double value, KeptText& kept) {
+    if (kept.holds(value)) {
+      end_ = kept.copy_to(end_);
+    } else {
+      char* const begin = end_;
+      end_ = write(begin, value);
+      kept.keep(value, begin, end_);
+    }
+    return *this;
+  }
+
   char* start_;
   char* end_;
 };
