@@ -6,7 +6,6 @@
 //   output_floor TRACE RECORDS
 // TRACE and RECORDS are the standard error and the myfile.txt of a run.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,25 +14,40 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
 
 constexpr std::size_t block_size = 1 << 16;
 
-// The whole file, mapped and read in at once (MAP_POPULATE): in memory
-// before the writing starts, with no second copy beside the page cache.
-std::optional<std::string_view> read_whole(const char* path) {
+// The whole file in ordinary memory, every page touched before the writing
+// starts: the string is zero-filled, then read into. Writing from a mapping
+// of the file, or from pages not yet touched, paid for each page's first
+// access during the writing (bench/README.md).
+std::optional<std::string> read_whole(const char* path) {
   const int fd = open(path, O_RDONLY);
   if (fd < 0) return std::nullopt;
   struct stat status {};
-  if (fstat(fd, &status) != 0) return std::nullopt;
-  const auto size = static_cast<std::size_t>(status.st_size);
-  if (size == 0) return std::string_view();
-  void* bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  if (fstat(fd, &status) != 0) {
+    close(fd);
+    return std::nullopt;
+  }
+  std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
   close(fd);
-  if (bytes == MAP_FAILED) return std::nullopt;
-  return std::string_view(static_cast<const char*>(bytes), size);
+  bytes.resize(got);
+  return bytes;
 }
 
 bool write_all(int fd, std::string_view bytes) {

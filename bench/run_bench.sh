@@ -2,8 +2,10 @@
 # Whole runs side by side: the real programs and the comparison runs on the
 # same launches, in turns, several rounds; then each program against the
 # floor of its own bytes (output_floor writing what the run wrote, read
-# beforehand); prints the median times, their ratios and the peak memory (through GNU time: a process forked from a
-# large parent and then exec'd can report the parent's peak otherwise).
+# beforehand, and plain_writer, a plain C writer of the same blocks, beside
+# it so that a slow floor shows); prints the median times, their ratios and
+# the peak memory (through GNU time: a process forked from a large parent
+# and then exec'd can report the parent's peak otherwise).
 #   bench/run_bench.sh BUILD_DIR [--quick]
 # --quick: one round on short launches, so that CI sees the benchmark work.
 set -euo pipefail
@@ -17,6 +19,7 @@ dragtrace=$build/dragtrace/dragtrace
 arctrace=$build/arctrace/arctrace
 comparison=$build/bench/comparison_runs
 floor=$build/bench/output_floor
+plain=$build/bench/plain_writer
 
 rounds=5
 drag_short="0 0 100 4e-5 45 0.001 1"  # 3 x 10^5 steps
@@ -72,9 +75,27 @@ report() {
     'BEGIN { printf "%-58s %8.3f s %8.3f s %7.1fx (target %sx)\n", w, o, t, t / o, g }'
 }
 
+# A writer of the run's bytes (run-trace.txt and run-records.txt) writing
+# them again; prints the seconds of its writing.
+write_again() {
+  local writer=$1
+  rm -f trace.txt myfile.txt
+  "$writer" run-trace.txt run-records.txt 2>trace.txt ||
+    { echo "run_bench.sh: $writer failed: $(tail -n 1 trace.txt)" >&2; exit 1; }
+}
+
+# Stops the benchmark unless the writer just run wrote the run's bytes.
+same_bytes() {
+  if ! cmp -s trace.txt run-trace.txt || ! cmp -s myfile.txt run-records.txt; then
+    echo "run_bench.sh: $1 did not write the run's bytes" >&2
+    exit 1
+  fi
+}
+
 # The run's own bytes, kept as run-trace.txt and run-records.txt, then the
-# run and output_floor writing those bytes, in turns; prints the medians
-# "run floor" (the floor counts its writing only).
+# run, output_floor and plain_writer writing those bytes, in turns; prints
+# the medians "run floor plain" (the writers count their writing only).
+# Both writers' bytes are compared with the run's after the first round.
 against_floor() {
   local input=$1 program=$2
   local i
@@ -82,20 +103,25 @@ against_floor() {
   mv myfile.txt run-records.txt
   : >ours.txt
   : >floor.txt
+  : >plain.txt
   for ((i = 0; i < rounds; i++)); do
     seconds "$input" "$program" >>ours.txt
-    rm -f trace.txt myfile.txt
-    "$floor" run-trace.txt run-records.txt 2>trace.txt >>floor.txt
+    write_again "$floor" >>floor.txt
+    if ((i == 0)); then same_bytes "$floor"; fi
+    write_again "$plain" >>plain.txt
+    if ((i == 0)); then same_bytes "$plain"; fi
   done
-  echo "$(median <ours.txt) $(median <floor.txt)"
+  echo "$(median <ours.txt) $(median <floor.txt) $(median <plain.txt)"
   rm -f run-trace.txt run-records.txt
 }
 
+# The multiple is the run's time over the faster of the two writers'.
 report_floor() {
-  local what=$1 target=$2 ours floor
-  read -r ours floor
-  awk -v w="$what" -v o="$ours" -v f="$floor" -v g="$target" \
-    'BEGIN { printf "%-58s %8.3f s %8.3f s %7.2fx (target at most %sx)\n", w, o, f, o / f, g }'
+  local what=$1 target=$2 ours floor plain
+  read -r ours floor plain
+  awk -v w="$what" -v o="$ours" -v f="$floor" -v p="$plain" -v g="$target" \
+    'BEGIN { printf "%-58s %8.3f s %8.3f s %8.3f s %7.2fx (target at most %sx)\n",
+             w, o, f, p, o / (f < p ? f : p), g }'
 }
 
 peak_kib() {
@@ -113,11 +139,12 @@ side_by_side "$arc_long" "$arctrace" "$comparison arc-printf" |
   report "arctrace 1.4e6 records vs printf" 5
 
 echo
-printf '%-58s %10s %10s %8s\n' "run against its own bytes (median of $rounds)" run floor multiple
+printf '%-58s %10s %10s %10s %8s\n' "run against its own bytes (median of $rounds)" run floor plain multiple
 against_floor "$drag_long" "$dragtrace" |
   report_floor "dragtrace 1.2e6 steps: the trace and the file" 3
 against_floor "$arc_long" "$arctrace" |
   report_floor "arctrace 1.4e6 records: the file" 1.5
+echo "floor: output_floor; plain: plain_writer; multiple: run / the faster of the two"
 
 echo
 small=$(peak_kib "$drag_short" "$dragtrace")
