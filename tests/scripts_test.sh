@@ -30,7 +30,7 @@ git -C "$source_dir" diff --quiet -- docs/trajectories.png 2>/dev/null ||
   fail "make-figure changed docs/trajectories.png"
 if [ -x "$build/bench/format_bench" ]; then
   ln -s "$build/bench/format_bench" "$build/bench/comparison_runs" "$build/bench/output_floor" \
-    "$fake/bench/"
+    "$build/bench/plain_writer" "$fake/bench/"
   BENCH_MIN_TIME=0.01 "$source_dir/bench/run_bench.sh" "$fake" --quick >/dev/null
 else
   echo "(no benchmarks in this build: run_bench.sh not tried)"
