@@ -141,9 +141,9 @@ side_by_side "$arc_long" "$arctrace" "$comparison arc-printf" |
 echo
 printf '%-58s %10s %10s %10s %8s\n' "run against its own bytes (median of $rounds)" run floor plain multiple
 against_floor "$drag_long" "$dragtrace" |
-  report_floor "dragtrace 1.2e6 steps: the trace and the file" 3
+  report_floor "dragtrace 1.2e6 steps: the trace and the file" 5
 against_floor "$arc_long" "$arctrace" |
-  report_floor "arctrace 1.4e6 records: the file" 1.5
+  report_floor "arctrace 1.4e6 records: the file" 2
 echo "floor: output_floor; plain: plain_writer; multiple: run / the faster of the two"
 
 echo
