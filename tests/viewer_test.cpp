@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "process_state.h"
 #include "run_program.h"
 #include "viewer_launch.h"
 
@@ -128,8 +129,11 @@ TEST(Viewer, StartedOnlyAfterARunThatLandedWithAFileToShow) {
       {"not finite", "0 5 10 0 45 0.1 1\n", 1, false, on_a_display()},
       {"trace lost", "0 0 10 0.01 45 0.1 1\n", 1, true, on_a_display()},
   };
+  // Stopped once the run has begun: its handler is set then.
   cases[1].options.signal = SIGINT;
-  cases[1].options.signal_after = 300ms;
+  cases[1].options.signal_when = [](pid_t program, const testing_support::Outcome&) {
+    return testing_support::catches(program, SIGINT);
+  };
   cases[3].options.error_to = "/dev/full";
   for (const Case& c : cases) {
     ScratchDir dir;
