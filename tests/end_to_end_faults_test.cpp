@@ -644,6 +644,7 @@ TEST(BothPrograms, AStopBeforeTheViewerCounts) {
       ScratchDir dir;
       ASSERT_EQ(mkfifo((dir / "myfile.txt").c_str(), 0600), 0);
       RunOptions stop;
+      stop.environment = {testing_support::run_mark(dir.path())};
       stop.signal = signal;
       stop.signal_when = [](pid_t program, const Outcome&) {
         return testing_support::blocked_opening(program);
@@ -654,7 +655,7 @@ TEST(BothPrograms, AStopBeforeTheViewerCounts) {
       EXPECT_EQ(r.outcome.err, drag ? "dragtrace: interrupted before the first step\n"
                                     : "arctrace: interrupted before the first record\n")
           << shown;
-      EXPECT_FALSE(fs::exists(dir / "viewer-starts.txt")) << shown;
+      EXPECT_FALSE(testing_support::started_a_viewer(dir.path())) << shown;
     }
   }
 
@@ -666,6 +667,7 @@ TEST(BothPrograms, AStopBeforeTheViewerCounts) {
   ASSERT_GT(e.err.size(), 65536u);
   ScratchDir dir;
   RunOptions late;
+  late.environment = {testing_support::run_mark(dir.path())};
   late.error_reader = testing_support::ErrorReader::reads_late;
   late.signal = SIGINT;
   long waits_at_stop = -1;
@@ -685,8 +687,7 @@ TEST(BothPrograms, AStopBeforeTheViewerCounts) {
       "dragtrace: interrupted after " + std::to_string(lines_starting(e.file, "")) + " steps\n");
   EXPECT_TRUE(whole_lines_of(trace, {"Ri ", "V ", "R "}));
   EXPECT_EQ(e.err.compare(0, trace.size(), trace), 0);
-  std::this_thread::sleep_for(1500ms);  // the stand-in takes a second to leave its note
-  EXPECT_FALSE(fs::exists(dir / "viewer-starts.txt"));
+  EXPECT_FALSE(testing_support::started_a_viewer(dir.path()));
 }
 
 // A stop at the very moment the viewer is looked for or started still
@@ -701,14 +702,20 @@ TEST(Dragtrace, AStopAsTheViewerStartsIsTold) {
       {"posix_spawn", stopped + ", as the viewer was started; it may be running\n"},
   };
   for (const auto& [call, message] : cases) {
+    ScratchDir dir;
     RunOptions stop;
     // The sanitizers' runtime must come first, unless told that it need not.
     stop.environment = {"LD_PRELOAD=" DRAGTRACE_STOP_AT_CALL, std::string("DRAGTRACE_STOP_AT=") + call,
-                        "ASAN_OPTIONS=verify_asan_link_order=0"};
-    const Ran r = run(DRAGTRACE_STAND_IN_PATH, "0 0 10 0.1 45 0.1 1\n", stop);
+                        "ASAN_OPTIONS=verify_asan_link_order=0",
+                        testing_support::run_mark(dir.path())};
+    const Ran r = run(DRAGTRACE_STAND_IN_PATH, "0 0 10 0.1 45 0.1 1\n", dir, stop);
     EXPECT_EQ(r.outcome.status, 130) << call;
     EXPECT_EQ(r.file, e.file) << call;
     EXPECT_EQ(before_message(r.outcome.err, message), e.err) << call;
+    // The viewer starts only in the second case; its folder goes once it
+    // has ended.
+    EXPECT_EQ(testing_support::started_a_viewer(dir.path()), call == std::string("posix_spawn"))
+        << call;
   }
 }
 #endif
