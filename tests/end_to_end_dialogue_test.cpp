@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "end_to_end.h"
-#include "process_state.h"
 #include "viewer_launch.h"
+#ifndef _WIN32
+#include "process_state.h"
+#endif
 
 namespace {
 

@@ -28,8 +28,10 @@
 #include <utility>
 
 #include "end_to_end.h"
-#include "process_state.h"
 #include "viewer_launch.h"
+#ifndef _WIN32
+#include "process_state.h"
+#endif
 
 namespace {
 
