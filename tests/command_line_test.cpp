@@ -56,18 +56,26 @@ TEST(NoViewer, TheRunAsAlwaysWithNoViewerAndNoWordOfIt) {
   };
   for (const Case& c : cases) {
     ScratchDir dir;
+    RunOptions options = no_viewer(c.environment);
+#ifndef _WIN32
+    options.environment.push_back(testing_support::run_mark(dir.path()));
+#endif
     const auto outcome =
-        run_program(c.dragtrace, testing_support::viewer_launch_input, dir.path(),
-                    no_viewer(c.environment));
+        run_program(c.dragtrace, testing_support::viewer_launch_input, dir.path(), options);
     EXPECT_EQ(outcome.status, 0) << c.what;
     EXPECT_EQ(outcome.out, launch_out) << c.what;
     EXPECT_EQ(outcome.err, testing_support::viewer_launch_trace(eol)) << c.what;
     EXPECT_EQ(read_file(dir / "myfile.txt"), testing_support::viewer_launch_record(eol))
         << c.what;
+#ifdef _WIN32
     // The stand-in notes its start first thing; without the option it
-    // does so well within this time (the viewer tests).
+    // does so well within this time (the viewer tests). Windows has no
+    // /proc to find a marked viewer in, so the wait stays there.
     std::this_thread::sleep_for(2s);
     EXPECT_FALSE(fs::exists(dir / "viewer-starts.txt")) << c.what;
+#else
+    EXPECT_FALSE(testing_support::started_a_viewer(dir.path())) << c.what;
+#endif
   }
 }
 

@@ -163,6 +163,28 @@ def shell(unit, folder, typed="", **extra):
                           text=True, errors="replace", env=dict(environment, **extra))
 
 
+def marked(folder):
+    """The mark of the runs in folder, for their environment: a viewer they
+    start inherits it."""
+    return {"DRAGTRACE_TEST_RUN": str(folder)}
+
+
+def marked_processes(folders):
+    """The processes that carry the mark of a run in one of the folders: a
+    viewer such a run started, whether or not it has left its note yet."""
+    marks = {f"{name}={value}".encode()
+             for folder in folders for name, value in marked(folder).items()}
+    found = []
+    for entry in pathlib.Path("/proc").iterdir():
+        try:
+            settings = entry.name.isdigit() and (entry / "environ").read_bytes().split(b"\0")
+        except OSError:
+            continue
+        if settings and marks.intersection(settings):
+            found.append(entry.name)
+    return found
+
+
 # What each kind of command must do ----------------------------------------
 
 def gnuplot(unit, folder, where):
@@ -217,7 +239,7 @@ def batch(unit, folder, where):
     (folder / "launches.txt").write_text("\n".join(launches) + "\n")
     (folder / "myfile.txt").unlink(missing_ok=True)
     # A program alone on the line is typed its values: the launches.
-    ran = shell(unit, folder, typed=(folder / "launches.txt").read_text())
+    ran = shell(unit, folder, typed=(folder / "launches.txt").read_text(), **marked(folder))
     check(ran.returncode == 0, f"{where}: {unit}: status {ran.returncode}: {ran.stderr}")
     alone = pathlib.Path(tempfile.mkdtemp(dir=scratch))
     if "run-$i.txt" in unit:
@@ -392,7 +414,7 @@ def lesson_files(unit):
 def lesson_run(unit, folder, where):
     """A lesson's runs, in the lessons' folder: each file is its launch's run."""
     expected = lesson_files(unit)
-    ran = shell(unit, lessons)
+    ran = shell(unit, lessons, **marked(lessons))
     check(ran.returncode == 0 and expected, f"{where}: {unit}: {ran.returncode} {ran.stderr}")
     alone = pathlib.Path(tempfile.mkdtemp(dir=scratch))
     for name, (program, typed) in expected.items():
@@ -502,7 +524,12 @@ try:
                 arc = re.search(r"3:8|r\[11\]|cp1251", unit, re.I) or "arctrace" in unit.split()[0]
                 kind_of(unit)(unit, page or folder_with("arctrace" if arc else "dragtrace"),
                               where)
-    time.sleep(1)  # the stand-in notes its start at once
+    # A viewer that a run started has left its note once it has ended (the
+    # stand-in does so first thing); the minute is a hang guard.
+    deadline = time.monotonic() + 60
+    while marked_processes({f for _, f in started_viewers}) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    check(not marked_processes({f for _, f in started_viewers}), "a viewer still runs a minute on")
     for unit, folder in started_viewers:
         check(not (folder / "viewer-starts.txt").exists(), f"{unit}: started a viewer")
 finally:

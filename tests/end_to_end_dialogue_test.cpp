@@ -14,11 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "end_to_end.h"
+#include "viewer_launch.h"
+#ifndef _WIN32
+#include "process_state.h"
+#endif
 
 namespace {
 
@@ -278,6 +281,18 @@ TEST(BothPrograms, AnEndlessWordIsRefusedAtOnce) {
   }
 }
 
+// A person types once the program waits for it: once it has taken what was
+// typed before (it has waited since waits_before) and waits in a read of
+// the terminal again, or has ended. Its waits, for the next answer.
+long wait_until_it_reads(pid_t program, long waits_before) {
+  using namespace testing_support;
+  wait_for([&] {
+    return has_ended(program) ||
+           (blocked_reading(program, 0) && voluntary_waits(program) > waits_before);
+  }, 60s);
+  return voluntary_waits(program);
+}
+
 // What a person sees at the terminal: the program's output with the echo
 // of what was typed (with output_to, standard output goes there instead,
 // and only messages and the echo reach the terminal). Each answer is typed
@@ -297,12 +312,12 @@ std::string at_the_terminal(const std::string& program,
   }
   std::string screen;
   std::size_t answered = 0;
+  long waits_when_typed = -1;
   const auto answer_what_is_shown = [&] {
     while (answered < answers.size() && screen.size() >= answers[answered].first.size() &&
            screen.compare(screen.size() - answers[answered].first.size(),
                           std::string::npos, answers[answered].first) == 0) {
-      // A person reads the prompt before typing.
-      std::this_thread::sleep_for(50ms);
+      waits_when_typed = wait_until_it_reads(child, waits_when_typed);
       const std::string& typed = answers[answered++].second;
       if (write(terminal, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
         return false;

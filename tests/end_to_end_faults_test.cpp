@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -20,7 +20,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <random>
@@ -29,12 +28,18 @@
 #include <utility>
 
 #include "end_to_end.h"
+#include "viewer_launch.h"
+#ifndef _WIN32
+#include "process_state.h"
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace end_to_end;
+using testing_support::Moment;
+using testing_support::wait_for;
 
 TEST(BothPrograms, FileThatCannotBeCreated) {
   for (const std::string* program : {&dragtrace, &arctrace}) {
@@ -58,6 +63,23 @@ TEST(BothPrograms, FileThatCannotBeCreated) {
 }
 
 #ifndef _WIN32  // signals, file size limits, /dev/full and terminals are POSIX
+
+// The moment a file first holds something: records of the run have reached
+// it.
+Moment once_it_holds_records(const fs::path& file) {
+  return [file](pid_t, const Outcome&) {
+    std::error_code missing;
+    const auto size = fs::file_size(file, missing);
+    return !missing && size > 0;
+  };
+}
+
+// The moment the program blocks writing to fd (a pipe that nobody reads).
+Moment once_blocked_writing(int fd) {
+  return [fd](pid_t program, const Outcome&) {
+    return testing_support::blocked_writing(program, fd);
+  };
+}
 
 // The longest start of text that ends at a line end and has at most size
 // bytes.
@@ -246,7 +268,7 @@ TEST(BothPrograms, InterruptionKeepsEveryRecordWritten) {
     ScratchDir dir;
     testing_support::RunOptions interrupt;
     interrupt.signal = c.signal;
-    interrupt.signal_after = 300ms;
+    interrupt.signal_when = once_it_holds_records(dir / "myfile.txt");
     const Ran r = run(*c.program, c.input, dir, interrupt);
     EXPECT_EQ(r.outcome.status, c.status);
     ASSERT_FALSE(r.file.empty());
@@ -275,7 +297,7 @@ TEST(BothPrograms, StopsWhileTheTraceIsBlocked) {
     testing_support::RunOptions blocked;
     blocked.error_reader = ErrorReader::never_reads;
     blocked.signal = signal;
-    blocked.signal_after = 300ms;
+    blocked.signal_when = once_blocked_writing(2);
     const Ran r = run(dragtrace, "0 0 10 1e-4 45 0.1 1\n", blocked);
     EXPECT_EQ(r.outcome.status, status) << strsignal(signal);
     EXPECT_TRUE(whole_records(r.file)) << strsignal(signal);
@@ -286,12 +308,14 @@ TEST(BothPrograms, StopsWhileTheTraceIsBlocked) {
   twice.error_reader = ErrorReader::never_reads;
   twice.signal = SIGINT;
   twice.signal_twice = true;
-  twice.signal_after = 300ms;
+  twice.signal_when = once_blocked_writing(2);
   EXPECT_EQ(run(dragtrace, "0 0 10 1e-4 45 0.1 1\n", twice).outcome.killed_by, SIGINT);
 }
 
 // A signal ignored at the start (nohup, a background job) stays ignored:
-// the run ends by itself, with the file of a run left alone.
+// the run ends by itself, with the file of a run left alone. The signal
+// comes once the trace shows a step, after the dialogue, when the program
+// would otherwise catch it.
 TEST(BothPrograms, ASignalIgnoredAtTheStartStaysIgnored) {
   const std::string input = "0 0 10 1e-6 45 0.1 1\n";  // 1.4 million steps
   const Ran alone = run(dragtrace, input);
@@ -299,7 +323,9 @@ TEST(BothPrograms, ASignalIgnoredAtTheStartStaysIgnored) {
     testing_support::RunOptions ignored;
     ignored.ignored_signal = signal;
     ignored.signal = signal;
-    ignored.signal_after = 50ms;
+    ignored.signal_when = [](pid_t, const Outcome& so_far) {
+      return lines_starting(so_far.err, "R ") > 0;
+    };
     const Ran r = run(dragtrace, input, ignored);
     EXPECT_EQ(r.outcome.status, 0) << strsignal(signal);
     EXPECT_EQ(r.file.size(), alone.file.size()) << strsignal(signal);
@@ -358,12 +384,12 @@ bool whole_lines_of(const std::string& text, std::initializer_list<std::string> 
   return true;
 }
 
-// myfile.txt as a FIFO, read to its end by a thread of the test; the
-// reader may pause once it has pause_after bytes.
+// myfile.txt as a FIFO, read to its end by a thread of the test; once it
+// has pause_after bytes, the reader pauses for as long as pause takes.
 class FifoReader {
  public:
-  FifoReader(const fs::path& path, std::size_t pause_after = 0,
-             std::chrono::milliseconds pause = 0ms)
+  explicit FifoReader(const fs::path& path, std::size_t pause_after = 0,
+                      std::function<void()> pause = [] {})
       : path_(path) {
     made_ = mkfifo(path.c_str(), 0600) == 0;
     if (!made_) return;
@@ -374,7 +400,10 @@ class FifoReader {
       for (ssize_t got; (got = read(fifo, chunk, sizeof chunk)) > 0;) {
         const bool before = received_.size() < pause_after;
         received_.append(chunk, static_cast<std::size_t>(got));
-        if (before && received_.size() >= pause_after) std::this_thread::sleep_for(pause);
+        if (before && received_.size() >= pause_after) {
+          paused_ = true;
+          pause();
+        }
       }
       close(fifo);
     });
@@ -384,6 +413,8 @@ class FifoReader {
   FifoReader& operator=(const FifoReader&) = delete;
 
   bool made() const { return made_; }
+  // Whether the reader has paused (and may have read on since).
+  bool paused() const { return paused_; }
   // Everything read, once the program has ended. A program that ended
   // before it opened the FIFO leaves the reader waiting in open: a writer
   // that comes and goes lets it go.
@@ -399,18 +430,21 @@ class FifoReader {
  private:
   fs::path path_;
   bool made_ = false;
+  std::atomic<bool> paused_{false};
   std::string received_;
   std::thread reader_;
 };
 
 // However abruptly a long run ends, at any moment, no reader sees part of a
 // line: SIGKILL, with the file and the trace through pipes, and a second
-// SIGINT 50 microseconds after the first, which ends the program by its
-// default action (or, where both arrive before it runs again, is one
-// signal), with the trace in a file and through a pipe.
+// SIGINT as soon as the first is taken, which ends the program by its
+// default action (or comes once the first has ended it, with its status),
+// with the trace in a file and through a pipe. The moments are amounts the
+// program has written, from none (the signal comes before the dialogue)
+// to 16 MiB.
 TEST(BothPrograms, NoTornLineWhateverEndsTheRun) {
   std::mt19937 moments(20261216);
-  std::uniform_int_distribution<int> after_us(2000, 150000);
+  std::uniform_int_distribution<unsigned long long> after_bytes(0, 16ull << 20);
   struct Case {
     const std::string* program;
     int signal;
@@ -423,8 +457,10 @@ TEST(BothPrograms, NoTornLineWhateverEndsTheRun) {
       RunOptions options;
       options.signal = c.signal;
       options.signal_twice = c.twice;
-      options.signal_gap = 50us;
-      options.signal_after = std::chrono::microseconds(after_us(moments));
+      const unsigned long long after = after_bytes(moments);
+      options.signal_when = [after](pid_t program, const Outcome&) {
+        return testing_support::bytes_written(program) >= after;
+      };
       const bool trace_in_file = c.twice && run_number % 2 == 0;
       if (trace_in_file) {
         write_file(dir / "trace", "");
@@ -436,7 +472,7 @@ TEST(BothPrograms, NoTornLineWhateverEndsTheRun) {
       const Ran r = run(*c.program, drag ? "0 0 100 1e-6 45 0.001 1\n" : "0 0 100 1e-7 45\n",
                         dir, options);
       const std::string shown = name_of(c.program) + " " + strsignal(c.signal) + " after " +
-                                std::to_string(options.signal_after.count()) + " us";
+                                std::to_string(after) + " bytes";
       const bool merged = c.twice && r.outcome.status == 130;
       EXPECT_TRUE(r.outcome.killed_by == c.signal || merged) << shown;
       const std::string& file = fifo ? fifo->received() : r.file;
@@ -451,17 +487,28 @@ TEST(BothPrograms, NoTornLineWhateverEndsTheRun) {
   }
 }
 
-// myfile.txt is a FIFO whose reader takes 100 kB, then pauses for three
-// seconds: a stop a second into the run waits for it, and every record
-// whose step was counted reaches the reader, whole.
+// myfile.txt is a FIFO whose reader takes 100 kB, then pauses: a stop
+// while the run waits for it waits on, and every record whose step was
+// counted reaches the reader, whole. The reader reads on two seconds after
+// the stop, well past the 0.3 s after which a stop gives up a trace reader
+// that has stopped reading; the file not being given up is no event that
+// could be waited for, so that time stays.
 TEST(Dragtrace, AStopWaitsForTheFilesReader) {
   const Expected e = drag_model(0, 0, 10, 2e-5, 45, 0.1, 1);
   ScratchDir dir;
-  FifoReader reader(dir / "myfile.txt", 100000, 3s);
+  std::atomic<bool> stopped{false};
+  FifoReader reader(dir / "myfile.txt", 100000, [&] {
+    wait_for([&] { return stopped.load(); }, 60s);
+    std::this_thread::sleep_for(2s);
+  });
   ASSERT_TRUE(reader.made());
   RunOptions stop;
   stop.signal = SIGINT;
-  stop.signal_after = 1s;
+  // The file's writes wait for the reader: myfile.txt is standard output.
+  stop.signal_when = [&](pid_t program, const Outcome&) {
+    stopped = reader.paused() && testing_support::blocked_writing(program, 1);
+    return stopped.load();
+  };
   const Ran r = run(dragtrace, "0 0 10 2e-5 45 0.1 1\n", dir, stop);
   const std::string& received = reader.received();
   EXPECT_EQ(r.outcome.status, 130);
@@ -472,15 +519,6 @@ TEST(Dragtrace, AStopWaitsForTheFilesReader) {
   const std::string message =
       "dragtrace: interrupted after " + std::to_string(lines_starting(received, "")) + " steps\n";
   before_message(r.outcome.err, message);
-}
-
-// Whether process is blocked in a write to its standard output, as its
-// system call shows it.
-bool writing_to_standard_output(pid_t process) {
-  std::ifstream call("/proc/" + std::to_string(process) + "/syscall");
-  long number = -1;
-  std::string fd;
-  return call >> number >> fd && number == SYS_write && fd == "0x1";
 }
 
 // What fd gives up to its end, or nothing if it has not ended within the
@@ -533,10 +571,7 @@ Stopped stop_while_reporting(const ScratchDir& dir, int output, const std::strin
   blocked = blocked && write(in[1], second.data(), second.size()) == static_cast<ssize_t>(second.size());
   close(in[1]);
   // A long ceiling: the program blocks as soon as its report is written.
-  for (int tries = 0; blocked && !writing_to_standard_output(child); ++tries) {
-    if (tries == 20000) blocked = false;
-    std::this_thread::sleep_for(1ms);
-  }
+  blocked = blocked && wait_for([&] { return testing_support::blocked_writing(child, 1); }, 60s);
   if (blocked) kill(child, signal);
   const std::optional<std::string> message = read_to_end(err[0], 20s);
   close(err[0]);
@@ -609,27 +644,41 @@ TEST(BothPrograms, AStopBeforeTheViewerCounts) {
       ScratchDir dir;
       ASSERT_EQ(mkfifo((dir / "myfile.txt").c_str(), 0600), 0);
       RunOptions stop;
+      stop.environment = {testing_support::run_mark(dir.path())};
       stop.signal = signal;
-      stop.signal_after = 300ms;
+      stop.signal_when = [](pid_t program, const Outcome&) {
+        return testing_support::blocked_opening(program);
+      };
       const Ran r = run(*program, drag ? "0 0 10 0.1 45 0.1 1\n" : "0 0 10 0.5 45\n", dir, stop);
       const std::string shown = std::string(drag ? "dragtrace " : "arctrace ") + strsignal(signal);
       EXPECT_EQ(r.outcome.status, status) << shown;
       EXPECT_EQ(r.outcome.err, drag ? "dragtrace: interrupted before the first step\n"
                                     : "arctrace: interrupted before the first record\n")
           << shown;
-      EXPECT_FALSE(fs::exists(dir / "viewer-starts.txt")) << shown;
+      EXPECT_FALSE(testing_support::started_a_viewer(dir.path())) << shown;
     }
   }
 
-  // 580 steps and 67 kB of trace: more than a pipe holds.
+  // 580 steps and 67 kB of trace: more than a pipe holds. The stop comes
+  // once the last of it blocks; the reader reads again once the program
+  // has waited twice since: for the trace's reader, which it gives up
+  // after 0.3 s, and to write its message.
   const Expected e = drag_model(0, 0, 20, 0.0025, 45, 0, 1);
   ASSERT_GT(e.err.size(), 65536u);
   ScratchDir dir;
   RunOptions late;
+  late.environment = {testing_support::run_mark(dir.path())};
   late.error_reader = testing_support::ErrorReader::reads_late;
   late.signal = SIGINT;
-  late.signal_after = 300ms;
-  late.error_read_after = 700ms;
+  long waits_at_stop = -1;
+  late.signal_when = [&](pid_t program, const Outcome&) {
+    if (!testing_support::blocked_writing(program, 2)) return false;
+    waits_at_stop = testing_support::voluntary_waits(program);
+    return true;
+  };
+  late.error_read_when = [&](pid_t program, const Outcome&) {
+    return waits_at_stop >= 0 && testing_support::voluntary_waits(program) >= waits_at_stop + 2;
+  };
   const Ran r = run(stand_in, "0 0 20 0.0025 45 0 1\n", dir, late);
   EXPECT_EQ(r.outcome.status, 130);
   EXPECT_EQ(r.file, e.file);
@@ -638,8 +687,7 @@ TEST(BothPrograms, AStopBeforeTheViewerCounts) {
       "dragtrace: interrupted after " + std::to_string(lines_starting(e.file, "")) + " steps\n");
   EXPECT_TRUE(whole_lines_of(trace, {"Ri ", "V ", "R "}));
   EXPECT_EQ(e.err.compare(0, trace.size(), trace), 0);
-  std::this_thread::sleep_for(1500ms);  // the stand-in takes a second to leave its note
-  EXPECT_FALSE(fs::exists(dir / "viewer-starts.txt"));
+  EXPECT_FALSE(testing_support::started_a_viewer(dir.path()));
 }
 
 // A stop at the very moment the viewer is looked for or started still
@@ -654,14 +702,20 @@ TEST(Dragtrace, AStopAsTheViewerStartsIsTold) {
       {"posix_spawn", stopped + ", as the viewer was started; it may be running\n"},
   };
   for (const auto& [call, message] : cases) {
+    ScratchDir dir;
     RunOptions stop;
     // The sanitizers' runtime must come first, unless told that it need not.
     stop.environment = {"LD_PRELOAD=" DRAGTRACE_STOP_AT_CALL, std::string("DRAGTRACE_STOP_AT=") + call,
-                        "ASAN_OPTIONS=verify_asan_link_order=0"};
-    const Ran r = run(DRAGTRACE_STAND_IN_PATH, "0 0 10 0.1 45 0.1 1\n", stop);
+                        "ASAN_OPTIONS=verify_asan_link_order=0",
+                        testing_support::run_mark(dir.path())};
+    const Ran r = run(DRAGTRACE_STAND_IN_PATH, "0 0 10 0.1 45 0.1 1\n", dir, stop);
     EXPECT_EQ(r.outcome.status, 130) << call;
     EXPECT_EQ(r.file, e.file) << call;
     EXPECT_EQ(before_message(r.outcome.err, message), e.err) << call;
+    // The viewer starts only in the second case; its folder goes once it
+    // has ended.
+    EXPECT_EQ(testing_support::started_a_viewer(dir.path()), call == std::string("posix_spawn"))
+        << call;
   }
 }
 #endif

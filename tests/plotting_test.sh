@@ -53,7 +53,8 @@ expect_equal "Maxima, dragtrace's file with CR LF" "$drag_lines $(first_last dra
   "$(maxima_points drag-crlf.txt 'read_nested_list("myfile.txt")')"
 expect_equal "Maxima, arctrace's file with CR LF" "$arc_lines $(first_last arc.txt 3 8)" \
   "$(maxima_points arc-crlf.txt 'map(lambda([r], [r[4], r[11]]), read_nested_list("myfile.txt"))')"
-for _ in $(seq 100); do [ -s maxima.png ] && break; sleep 0.1; done  # gnuplot may still write it
+# gnuplot may still write it: a minute at most.
+for _ in $(seq 600); do [ -s maxima.png ] && break; sleep 0.1; done
 [ -s maxima.png ] || fail "Maxima drew no picture"
 
 # numpy

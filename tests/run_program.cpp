@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "process_state.h"
 
 namespace testing_support {
 
@@ -39,15 +42,27 @@ Input prepare_input(const std::string& input, const fs::path& file, bool keep_op
   return {ends[0], ends[1]};
 }
 
+// Sends the signal; a second one once the first is taken, as a second
+// Ctrl-C comes while the program is stopping.
+void send_signals(pid_t child, const RunOptions& options) {
+  kill(child, options.signal);
+  if (!options.signal_twice) return;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (signal_pending(child, options.signal) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::yield();
+  }
+  kill(child, options.signal);
+}
+
 // Reads the child's standard output and error until both close and the
 // child has ended (a standard error left unread stays open until then),
-// sends the signals when they are due, and kills a child that has not ended
-// within the limit (status -2): the tests never wait forever.
+// sends the signals when their moment comes, and kills a child that has not
+// ended within the limit (status -2): the tests never wait forever.
 void collect(pid_t child, int out_fd, int err_fd, const RunOptions& options, Outcome& outcome) {
   using clock = std::chrono::steady_clock;
-  const auto started = clock::now();
-  const auto give_up = started + std::chrono::seconds(60);
-  int signals_due = options.signal == 0 ? 0 : (options.signal_twice ? 2 : 1);
+  const auto give_up = clock::now() + std::chrono::seconds(60);
+  const auto come = [&](const Moment& moment) { return !moment || moment(child, outcome); };
+  bool signals_due = options.signal != 0;
   bool hung = false;
   const bool reads_err = options.error_reader != ErrorReader::never_reads;
   const bool reads_err_now = reads_err && options.error_reader != ErrorReader::reads_late;
@@ -57,9 +72,10 @@ void collect(pid_t child, int out_fd, int err_fd, const RunOptions& options, Out
   bool ended = false;
   bool err_open = reads_err;
   while (fds[0].fd >= 0 || err_open || !ended) {
-    if (signals_due > 0 && clock::now() - started >= options.signal_after) {
-      kill(child, options.signal);
-      if (--signals_due > 0) std::this_thread::sleep_for(options.signal_gap);
+    // An ended child has been waited for: its process id may be another's.
+    if (signals_due && !ended && come(options.signal_when)) {
+      send_signals(child, options);
+      signals_due = false;
     }
     if (!hung && clock::now() > give_up) {
       kill(child, SIGKILL);
@@ -67,7 +83,7 @@ void collect(pid_t child, int out_fd, int err_fd, const RunOptions& options, Out
     }
     if (!ended) ended = waitpid(child, &wait_status, WNOHANG) == child;
     if (err_open && !reads_err_now && fds[1].fd < 0 &&
-        clock::now() - started >= options.error_read_after) {
+        (ended || hung || come(options.error_read_when))) {
       fds[1].fd = err_fd;  // the late reader starts
     }
     if (poll(fds, 2, 10) <= 0) continue;

@@ -2,8 +2,10 @@
 // and keeps everything it wrote.
 #pragma once
 
-#include <chrono>
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,12 +34,16 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// A moment of a run, as the test sees it: given the program's process and
+// what it has written so far, whether it has come.
+using Moment = std::function<bool(pid_t program, const Outcome& so_far)>;
+
 // How the test reads the program's standard error.
 enum class ErrorReader {
   reads_all,       // to its end
   reads_a_little,  // a hundred bytes, then closes its end of the pipe
   never_reads,     // keeps the pipe open and takes nothing from it
-  reads_late,      // takes nothing until error_read_after, then all
+  reads_late,      // takes nothing until error_read_when holds, then all
 };
 
 struct RunOptions {
@@ -48,12 +54,13 @@ struct RunOptions {
   std::string input_from;                 // a path as standard input, if given
   std::string output_to, error_to;        // paths as standard output or error
   ErrorReader error_reader = ErrorReader::reads_all;
-  int signal = 0;                        // sent once, after the delay, if not 0
-  bool signal_twice = false;             // and again signal_gap later
-  std::chrono::microseconds signal_gap{20000};
+  int signal = 0;                        // sent once signal_when holds, if not 0
+  // The moment of the run that the signal waits for: asked every few
+  // milliseconds while the program runs; unset, at once.
+  Moment signal_when;
+  bool signal_twice = false;             // and again once the first is taken
   int ignored_signal = 0;                // ignored from the start, if not 0
-  std::chrono::microseconds signal_after{0};
-  std::chrono::milliseconds error_read_after{0};  // with ErrorReader::reads_late
+  Moment error_read_when;                // with ErrorReader::reads_late
   bool keep_input_open = false;           // input through a pipe left open
   unsigned long file_size_limit = 0;      // bytes a file may grow to, if not 0
                                           // (SIGXFSZ left at its default)

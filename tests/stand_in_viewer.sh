@@ -1,13 +1,15 @@
 #!/bin/sh
 # Stands in for the plotting front end: notes each start and what the viewer
-# was given, waits a moment (dragtrace must be gone by then), then writes
-# what it saw into its working folder for the test to read.
+# was given, then writes what it saw into its working folder for the test to
+# read. Where the folder holds a FIFO viewer-gate, it first waits there
+# until the test opens it (a minute at most): the test sees dragtrace gone
+# while the viewer still runs.
 echo start >> viewer-starts.txt
 cp myfile.txt viewer-file-at-start.txt
 stdin=$(readlink /proc/$$/fd/0)
 stdout=$(readlink /proc/$$/fd/1)
 stderr=$(readlink /proc/$$/fd/2)
-sleep 1
+[ -p viewer-gate ] && timeout 60 cat viewer-gate >/dev/null
 {
   echo "arguments $#"
   echo "stdin $stdin"

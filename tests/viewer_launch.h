@@ -3,9 +3,14 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+
+#ifndef _WIN32
+#include "process_state.h"
+#endif
 
 namespace testing_support {
 
@@ -28,5 +33,24 @@ inline bool wait_for(const std::function<bool()>& done, std::chrono::seconds lim
   }
   return true;
 }
+
+#ifndef _WIN32
+// A mark for the environment of a run in dir. The viewer that the run
+// starts inherits it, so the test sees that viewer whether or not it has
+// left its note yet.
+inline std::string run_mark(const std::filesystem::path& dir) {
+  return "DRAGTRACE_TEST_RUN=" + dir.string();
+}
+
+// Whether the run marked with run_mark(dir) started a viewer: one still
+// running a minute on, or one that has ended, having left its note in dir
+// (the stand-in does so first thing). The minute is a hang guard: no
+// viewer at all is seen at once.
+inline bool started_a_viewer(const std::filesystem::path& dir) {
+  const std::string mark = run_mark(dir);
+  return !wait_for([&] { return processes_marked(mark).empty(); }, std::chrono::seconds(60)) ||
+         std::filesystem::exists(dir / "viewer-starts.txt");
+}
+#endif
 
 }  // namespace testing_support

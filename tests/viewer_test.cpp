@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "process_state.h"
 #include "run_program.h"
 #include "viewer_launch.h"
 
@@ -35,22 +36,37 @@ const char* const launch_input = testing_support::viewer_launch_input;
 const std::string launch_record = testing_support::viewer_launch_record("\n");
 const std::string launch_trace = testing_support::viewer_launch_trace("\n");
 
-// A display for the stand-ins, which open no window.
-testing_support::RunOptions on_a_display() {
+// A display for the stand-ins, which open no window; the run marked, so
+// that the test sees the viewer it starts.
+testing_support::RunOptions on_a_display(const ScratchDir& dir) {
   testing_support::RunOptions options;
-  options.environment = {"DISPLAY=:0"};
+  options.environment = {"DISPLAY=:0", testing_support::run_mark(dir.path())};
   return options;
+}
+
+// Lets the stand-in that waits at the FIFO gate go on: true once it has
+// opened the other end, within a minute.
+bool open_gate(const fs::path& gate) {
+  return wait_for([&] {
+    const int fd = open(gate.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
+  }, 60s);
 }
 
 TEST(Viewer, StartedOnceDetachedAfterTheFileIsComplete) {
   ScratchDir dir;
-  const auto outcome = run_program(STAND_IN_PATH, launch_input, dir.path(), on_a_display());
+  ASSERT_EQ(mkfifo((dir / "viewer-gate").c_str(), 0600), 0);
+  const auto outcome = run_program(STAND_IN_PATH, launch_input, dir.path(), on_a_display(dir));
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, launch_trace);
-  // dragtrace is gone while the viewer is still waiting.
+  // dragtrace is gone while the viewer is still waiting at its gate; the
+  // mark finds it there, as the tests of runs that start none rely on.
   EXPECT_FALSE(fs::exists(dir / "viewer-saw.txt"));
+  EXPECT_FALSE(testing_support::processes_marked(testing_support::run_mark(dir.path())).empty());
 
-  ASSERT_TRUE(wait_for([&] { return fs::exists(dir / "viewer-saw.txt"); }, 20s));
+  ASSERT_TRUE(open_gate(dir / "viewer-gate"));
+  ASSERT_TRUE(wait_for([&] { return fs::exists(dir / "viewer-saw.txt"); }, 60s));
   std::ifstream saw(dir / "viewer-saw.txt");
   std::string line;
   std::vector<std::string> lines;
@@ -83,7 +99,7 @@ TEST(Viewer, AStartThatFailsIsReportedAndCostsNothing) {
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    const auto outcome = run_program(c.dragtrace, launch_input, dir.path(), on_a_display());
+    const auto outcome = run_program(c.dragtrace, launch_input, dir.path(), on_a_display(dir));
     EXPECT_EQ(outcome.status, 0) << c.viewer;
     EXPECT_EQ(outcome.err, launch_trace +
                                "dragtrace: could not start the viewer " + c.viewer +
@@ -96,14 +112,15 @@ TEST(Viewer, AStartThatFailsIsReportedAndCostsNothing) {
 // started, and dragtrace says so; the run itself succeeded.
 TEST(Viewer, NotStartedWithoutADisplay) {
   ScratchDir dir;
-  const auto outcome = run_program(STAND_IN_PATH, launch_input, dir.path());
+  testing_support::RunOptions marked;
+  marked.environment = {testing_support::run_mark(dir.path())};
+  const auto outcome = run_program(STAND_IN_PATH, launch_input, dir.path(), marked);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, launch_trace + "dragtrace: not starting the viewer " STAND_IN_VIEWER
                                         ": no display (DISPLAY is not set); the trajectory is "
                                         "in myfile.txt\n");
   EXPECT_EQ(read_file(dir / "myfile.txt"), launch_record);
-  std::this_thread::sleep_for(300ms);
-  EXPECT_FALSE(fs::exists(dir / "viewer-starts.txt"));
+  EXPECT_FALSE(testing_support::started_a_viewer(dir.path()));
   // Either variable names a display.
   ScratchDir wayland;
   testing_support::RunOptions on_wayland;
@@ -123,23 +140,26 @@ TEST(Viewer, StartedOnlyAfterARunThatLandedWithAFileToShow) {
     testing_support::RunOptions options;
   };
   Case cases[] = {
-      {"stalled", "0 1e17 0 1e-10 0 0 1\n", 1, false, on_a_display()},
-      {"interrupted", "0 0 100 1e-6 45 0.001 1\n", 130, false, on_a_display()},
-      {"not finite", "0 5 10 0 45 0.1 1\n", 1, false, on_a_display()},
-      {"trace lost", "0 0 10 0.01 45 0.1 1\n", 1, true, on_a_display()},
+      {"stalled", "0 1e17 0 1e-10 0 0 1\n", 1, false, {}},
+      {"interrupted", "0 0 100 1e-6 45 0.001 1\n", 130, false, {}},
+      {"not finite", "0 5 10 0 45 0.1 1\n", 1, false, {}},
+      {"trace lost", "0 0 10 0.01 45 0.1 1\n", 1, true, {}},
   };
+  // Stopped once the run has begun: its handler is set then.
   cases[1].options.signal = SIGINT;
-  cases[1].options.signal_after = 300ms;
+  cases[1].options.signal_when = [](pid_t program, const testing_support::Outcome&) {
+    return testing_support::catches(program, SIGINT);
+  };
   cases[3].options.error_to = "/dev/full";
   for (const Case& c : cases) {
     ScratchDir dir;
-    EXPECT_EQ(run_program(STAND_IN_PATH, c.input, dir.path(), c.options).status, c.status)
+    testing_support::RunOptions options = c.options;
+    options.environment = on_a_display(dir).environment;
+    EXPECT_EQ(run_program(STAND_IN_PATH, c.input, dir.path(), options).status, c.status)
         << c.what;
+    EXPECT_EQ(testing_support::started_a_viewer(dir.path()), c.started) << c.what;
     if (c.started) {
-      EXPECT_TRUE(wait_for([&] { return fs::exists(dir / "viewer-saw.txt"); }, 20s)) << c.what;
-    } else {
-      std::this_thread::sleep_for(300ms);
-      EXPECT_FALSE(fs::exists(dir / "viewer-starts.txt")) << c.what;
+      EXPECT_TRUE(wait_for([&] { return fs::exists(dir / "viewer-saw.txt"); }, 60s)) << c.what;
     }
   }
 }
@@ -212,19 +232,6 @@ std::string window_tree(const std::string& display) {
   return tree;
 }
 
-// The processes whose environment holds marker: the viewer and whatever it
-// started in turn.
-std::vector<pid_t> processes_marked(const std::string& marker) {
-  std::vector<pid_t> marked;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string environment = read_file(entry.path() / "environ");
-    if (environment.find(marker) != std::string::npos) marked.push_back(std::stoi(name));
-  }
-  return marked;
-}
-
 TEST(RealViewer, XmaximaWindowAppearsAfterDragtraceHasExited) {
   const bool present = access(DEFAULT_VIEWER, X_OK) == 0 && on_path("Xvfb") && on_path("xwininfo");
   if (!present) {
@@ -239,7 +246,7 @@ TEST(RealViewer, XmaximaWindowAppearsAfterDragtraceHasExited) {
 
   ScratchDir dir;
   // The viewer's settings go to a home of its own, not the user's.
-  const std::string marker = "DRAGTRACE_TEST_VIEWER=" + dir.path().string();
+  const std::string marker = testing_support::run_mark(dir.path());
   testing_support::RunOptions on_display;
   on_display.environment = {"DISPLAY=" + display.name(), "HOME=" + dir.path().string(), marker};
   const auto outcome = run_program(DRAGTRACE_PATH, launch_input, dir.path(), on_display);
@@ -254,13 +261,13 @@ TEST(RealViewer, XmaximaWindowAppearsAfterDragtraceHasExited) {
         return tree.find("maxima") != std::string::npos;
       },
       90s);
-  const std::vector<pid_t> viewer = processes_marked(marker);
+  const std::vector<pid_t> viewer = testing_support::processes_marked(marker);
   EXPECT_TRUE(appeared) << "no xmaxima window on " << display.name()
                         << (display.running() ? "" : " (Xvfb has ended)") << ":\n"
                         << window_tree(display.name());
   EXPECT_FALSE(viewer.empty()) << "the viewer is not running";
   for (pid_t pid : viewer) kill(pid, SIGKILL);
-  EXPECT_TRUE(wait_for([&] { return processes_marked(marker).empty(); }, 10s));
+  EXPECT_TRUE(wait_for([&] { return testing_support::processes_marked(marker).empty(); }, 10s));
 }
 
 }  // namespace

@@ -61,67 +61,29 @@ configure_and_build() {
 
 # run_tests PRESET: CTest with the preset; counts the tests, names each
 # skipped one with the reason its output gives, and each failed one with
-# its output's last lines. A failure ends the stage.
+# its output's last lines, as CTest's JUnit file has them
+# (tools/junit_summary.py). A failure ends the stage.
 run_tests() {
-  local first_line status=0 summary total failed skipped dir
+  local status=0 dir junit summary
   dir=$(build_dir "$1")
-  first_line=$(($(wc -l <"$log") + 1))
-  ctest --preset "$1" >>"$log" 2>&1 || status=$?
-  summary=$(tail -n "+$first_line" "$log")
-  total=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' <<<"$summary" | tail -n 1)
-  if [ -z "$total" ]; then
+  junit=$PWD/$dir/Testing/Temporary/junit.xml
+  rm -f "$junit"
+  # A long output loses its middle, not its end: a failure's last lines.
+  ctest --preset "$1" --output-junit "$junit" --test-output-truncation middle >>"$log" 2>&1 ||
+    status=$?
+  summary=""
+  [ ! -s "$junit" ] || summary=$(/usr/bin/python3 tools/junit_summary.py "$junit")
+  if [ -z "$summary" ]; then
     [ "$status" -eq 0 ] || { show_failure "$status" "ctest --preset $1"; exit "$status"; }
     return 0
   fi
-  failed=$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' <<<"$summary" | tail -n 1)
-  skipped=$(listed_tests 'Skipped\|Disabled' <<<"$summary")
-  local skipped_count=0
-  [ -z "$skipped" ] || skipped_count=$(wc -l <<<"$skipped")
-  counts "$total tests: $((total - failed - skipped_count)) passed, $failed failed," \
-    "$skipped_count skipped"
-  [ -z "$skipped" ] || name_skipped "$dir" "$skipped"
-  [ "$status" -eq 0 ] || { show_failed_tests "$dir" "$(listed_tests '[^)]*' <<<"$summary" |
-                                                     grep -vxF "$skipped")"; exit "$status"; }
-}
-
-# listed_tests KINDS: the names CTest's summary lists with one of KINDS
-# (a sed pattern: "Failed", "Skipped\|Disabled"), one a line.
-listed_tests() {
-  sed -n "s/^[[:space:]]*[0-9]* - \(.*\) (\($1\))\$/\1/p"
-}
-
-# test_output BUILD_DIR NAME: a test's output, from CTest's log.
-test_output() {
-  awk -v test="$2" '
-    /^[0-9]+\/[0-9]+ Testing: / { this = (substr($0, index($0, "Testing: ") + 9) == test); next }
-    this && /^<end of output>$/ { this = 0 }
-    this && output { print }
-    this && /^Output:$/ { getline; output = 1 }
-  ' "$1/Testing/Temporary/LastTest.log"
-}
-
-# name_skipped BUILD_DIR NAMES: each skipped test and why, from its output:
-# GoogleTest's "Skipped" message, or a script's "SKIP: ".
-name_skipped() {
-  local name reason
-  while IFS= read -r name; do
-    reason=$(test_output "$1" "$name" | awk '
-      after_skipped { print; exit }
-      /: Skipped$/ { after_skipped = 1 }
-      /^SKIP: / { print substr($0, 7); exit }')
-    say "skipped: $name: ${reason:-its output gives no reason}"
-  done <<<"$2"
-}
-
-# show_failed_tests BUILD_DIR NAMES: each failed test with its output's
-# last lines; all of it is in the stage's log.
-show_failed_tests() {
-  local name
-  while IFS= read -r name; do
-    say "FAILED: $name; the last 15 lines of its output:"
-    test_output "$1" "$name" | tail -n 15 | sed 's/^/   | /'
-  done <<<"$2"
-  say "(every test's output: $1/Testing/Temporary/LastTest.log)"
+  counts "$(head -n 1 <<<"$summary")"
+  local line
+  while IFS= read -r line; do say "$line"; done < <(tail -n +2 <<<"$summary")
+  if [ "$status" -ne 0 ]; then
+    say "(every test's output: $dir/Testing/Temporary/LastTest.log)"
+    exit "$status"
+  fi
 }
 
 # As 1m05s or 42s.
