@@ -49,6 +49,10 @@ TEST(Dragtrace, AgreesWithASecondModel) {
       {"0 0 -20 0.05 30 0.01 2", 0, 0, -20, 0.05, 30, 0.01, 2},
       {"5e2 1.5E+1 2.5e1 1e-2 4.5e1 1E-3 1e0", 500, 15, 25, 0.01, 45, 0.001, 1},
       {"+1 .5 20. 0.1 45 0 1", 1, 0.5, 20, 0.1, 45, 0, 1},
+      // Each step traces again the positions of the step before: a long
+      // flight, and one whose x never moves (xmi, x0 and x1 the same).
+      {"0 0 100 1e-4 45 0.001 1", 0, 0, 100, 1e-4, 45, 0.001, 1},
+      {"0 10 0 0.1 45 0.1 1", 0, 10, 0, 0.1, 45, 0.1, 1},
   };
   for (const Case& c : cases) {
     const Expected e = drag_model(c.x0, c.y0, c.v0, c.st, c.alf, c.n, c.m);
@@ -99,6 +103,10 @@ TEST(Arctrace, AgreesWithTheClosedForm) {
   const Ran r = run(arctrace, "3 50 12 0.125 30\n");
   EXPECT_EQ(r.outcome.status, 0);
   EXPECT_EQ(r.file, arc_model(3, 50, 12, 0.125, 30));
+  // Each record writes again the time the record before gave as its next.
+  const Ran long_run = run(arctrace, "0 0 100 1e-4 45\n");
+  EXPECT_EQ(long_run.outcome.status, 0);
+  EXPECT_EQ(long_run.file, arc_model(0, 0, 100, 1e-4, 45));
 }
 
 // The number of the first line of a file that holds "nan" or "inf".
