@@ -126,4 +126,21 @@ UnixFifo::~UnixFifo() {
   if (made_) run_unix_command("rm -f '" + unix_path_ + "'");
 }
 
+long processes_started() {
+  static const HANDLE job = [] {
+    const HANDLE made = CreateJobObjectA(nullptr, nullptr);
+    if (made != nullptr && !AssignProcessToJobObject(made, GetCurrentProcess())) {
+      CloseHandle(made);
+      return HANDLE{nullptr};
+    }
+    return made;
+  }();
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION counts{};
+  if (job == nullptr || !QueryInformationJobObject(job, JobObjectBasicAccountingInformation,
+                                                   &counts, sizeof counts, nullptr)) {
+    return -1;
+  }
+  return static_cast<long>(counts.TotalProcesses) - 1;  // not this one
+}
+
 }  // namespace testing_support

@@ -68,4 +68,10 @@ class UnixFifo {
 // -2 when it had not ended within limit_ms and was killed (hung).
 int wait_for_exit(PROCESS_INFORMATION& process, DWORD limit_ms);
 
+// How many processes this one has started since it first asked, with those
+// they started in turn; -1 where it cannot tell. It joins a job, which every
+// process it starts joins too from the moment it is started, and the system
+// (Wine's server) counts them.
+long processes_started();
+
 }  // namespace testing_support
