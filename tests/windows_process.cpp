@@ -119,7 +119,17 @@ int run_unix_command(const std::string& command) {
 }
 
 UnixFifo::UnixFifo(const std::filesystem::path& path) : unix_path_(unix_path(path)) {
-  made_ = !unix_path_.empty() && run_unix_command("mkfifo '" + unix_path_ + "'") == 0;
+  made_ = !unix_path_.empty() &&
+          run_unix_command("command -v python3 >/dev/null && mkfifo '" + unix_path_ + "'") == 0;
+}
+
+// A pipe is writable while a page of it is free (poll's POLLOUT). One more
+// writer, that writes nothing, changes nothing for the others.
+bool UnixFifo::full() const {
+  return run_unix_command("python3 -c 'import os, select, sys; "
+                          "f = os.open(sys.argv[1], os.O_WRONLY | os.O_NONBLOCK); "
+                          "sys.exit(bool(select.select([], [f], [], 0)[1]))' '" +
+                          unix_path_ + "'") == 0;
 }
 
 UnixFifo::~UnixFifo() {

@@ -57,7 +57,10 @@ class UnixFifo {
   ~UnixFifo();
   UnixFifo(const UnixFifo&) = delete;
   UnixFifo& operator=(const UnixFifo&) = delete;
+  // Made, and python3 there to tell how full it is.
   bool made() const { return made_; }
+  // Whether a writer waits: Linux says it cannot take a write now.
+  bool full() const;
 
  private:
   std::string unix_path_;
