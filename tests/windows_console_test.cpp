@@ -268,7 +268,7 @@ TEST(ConsoleEvents, AStopGivesUpATraceWhoseReaderHasStoppedReading) {
       }
       Started run(DRAGTRACE_PATH, input.read, trace.write());
       ASSERT_TRUE(run.started());
-      ASSERT_TRUE(wait_for([&] { return trace.full(); }, 60s)) << shown << ": the trace never waited";
+      ASSERT_TRUE(wait_for([&] { return trace.full(); }, 60s)) << shown << ": no write waited";
       ASSERT_TRUE(still_running(run.process())) << shown;
       ASSERT_TRUE(deliver(run.process(), e.event)) << GetLastError();
       EXPECT_EQ(run.wait(30000), e.status) << shown << " (-2: still running after 30 s)";
