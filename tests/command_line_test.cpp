@@ -3,19 +3,19 @@
 // like any other and refused.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "run_program.h"
 #include "viewer_launch.h"
+#ifdef _WIN32
+#include "windows_process.h"
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using testing_support::read_file;
 using testing_support::run_program;
 using testing_support::RunOptions;
@@ -57,7 +57,9 @@ TEST(NoViewer, TheRunAsAlwaysWithNoViewerAndNoWordOfIt) {
   for (const Case& c : cases) {
     ScratchDir dir;
     RunOptions options = no_viewer(c.environment);
-#ifndef _WIN32
+#ifdef _WIN32
+    const long started_before = testing_support::processes_started();
+#else
     options.environment.push_back(testing_support::run_mark(dir.path()));
 #endif
     const auto outcome =
@@ -68,10 +70,9 @@ TEST(NoViewer, TheRunAsAlwaysWithNoViewerAndNoWordOfIt) {
     EXPECT_EQ(read_file(dir / "myfile.txt"), testing_support::viewer_launch_record(eol))
         << c.what;
 #ifdef _WIN32
-    // The stand-in notes its start first thing; without the option it
-    // does so well within this time (the viewer tests). Windows has no
-    // /proc to find a marked viewer in, so the wait stays there.
-    std::this_thread::sleep_for(2s);
+    // dragtrace alone: a viewer it started counts from its start on, before
+    // dragtrace ended, whether or not it has left its note yet.
+    EXPECT_EQ(testing_support::processes_started() - started_before, 1) << c.what;
     EXPECT_FALSE(fs::exists(dir / "viewer-starts.txt")) << c.what;
 #else
     EXPECT_FALSE(testing_support::started_a_viewer(dir.path())) << c.what;

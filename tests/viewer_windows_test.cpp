@@ -72,10 +72,12 @@ std::string viewer_started(const ScratchDir& dir) {
 
 TEST(WindowsViewer, StartedOnceAfterTheFileIsComplete) {
   ScratchDir dir;
+  testing_support::write_file(dir / "viewer-gate", "");  // the viewer waits there
   const auto outcome = run_program(STAND_IN_PATH, launch_input, dir.path());
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, launch_trace);
   EXPECT_FALSE(fs::exists(dir / "viewer-saw.txt")) << "dragtrace waited for the viewer";
+  fs::remove(dir / "viewer-gate");
   wait_for([&] { return fs::exists(dir / "viewer-saw.txt"); }, 20s);
   EXPECT_EQ(read_file(dir / "viewer-saw.txt"), "arguments 0\r\n");
   EXPECT_EQ(read_file(dir / "viewer-starts.txt"), "start\r\n");

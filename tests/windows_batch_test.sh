@@ -46,11 +46,44 @@ check_kept() {
   fi
 }
 
+# mark FOLDER: the mark of the runs in FOLDER, for the environment of the
+# Wine they run under. Wine gives every program it starts its own
+# environment, so a viewer a run started carries the mark too.
+mark() {
+  echo "DRAGTRACE_TEST_RUN=$1"
+}
+
+# running_marked MARK: the processes still running that carry MARK, but
+# Wine's server and Wine's own programs (C:\windows\...): a run that
+# started the server leaves them running as long as the server runs.
+running_marked() {
+  local environ process
+  for environ in $(grep -lsxzF -- "$1" /proc/[0-9]*/environ); do
+    process=${environ%/environ}
+    case "$(readlink "$process/exe")" in */wineserver*) continue ;; esac
+    case "$(tr '\0' ' ' 2>/dev/null <"$process/cmdline")" in 'C:\windows\'*) continue ;; esac
+    echo "${process#/proc/}"
+  done
+}
+
+# no_viewer_started FOLDER: the runs in FOLDER started no viewer. Once no
+# program of theirs is left running (a minute at most: a hang guard), the
+# stand-in, which notes its start first thing, would have left its note.
+no_viewer_started() {
+  local give_up=$((SECONDS + 60))
+  while [ -n "$(running_marked "$(mark "$1")")" ]; do
+    [ "$SECONDS" -lt "$give_up" ] || return 1
+    sleep 0.1
+  done
+  [ ! -e "$1/viewer-starts.txt" ]
+}
+
 # The .bat, started from another folder, as a double click does it.
 sweep=$work/sweep
 folder "$sweep"
 status=0
-(cd "$work" && "$wine" cmd /c "$(WINEDEBUG=-all "$wine" winepath -w "$sweep/angle-sweep.bat" 2>/dev/null)" \
+(cd "$work" && env "$(mark "$sweep")" "$wine" cmd /c \
+  "$(WINEDEBUG=-all "$wine" winepath -w "$sweep/angle-sweep.bat" 2>/dev/null)" \
   >"$work/said.txt" 2>&1) || status=$?
 expect_equal "angle-sweep.bat's exit status ($(cat "$work/said.txt"))" 0 "$status"
 expect_equal "the files angle-sweep.bat wrote" \
@@ -60,8 +93,7 @@ for angle in 15 30 45 60 75; do
   check_kept "$sweep" "angle-$angle.txt" "0 0 20 0.01 $angle 0.00116 0.057" dragtrace
 done
 [ ! -e "$sweep/myfile.txt" ] || fail "angle-sweep.bat left myfile.txt"
-sleep 2  # the stand-in notes its start at once
-[ ! -e "$sweep/viewer-starts.txt" ] || fail "angle-sweep.bat started a viewer"
+no_viewer_started "$sweep" || fail "angle-sweep.bat started a viewer"
 
 # The guide's lines for the Command Prompt, typed at one, in order.
 typed=$work/typed
@@ -72,7 +104,8 @@ expect_equal "the guide's Command Prompt lines" 4 "$(wc -l <"$work/lines.txt")"
 # line as the prompt does (%a, not %%a). Wine's cmd loses the rest of its
 # standard input to a pipe's program, so the lines are not fed through it.
 while IFS= read -r line; do
-  (cd "$typed" && "$wine" cmd /c "$line" </dev/null >"$work/said.txt" 2>&1) ||
+  (cd "$typed" && env "$(mark "$typed")" "$wine" cmd /c "$line" </dev/null \
+    >"$work/said.txt" 2>&1) ||
     fail "cmd /c $line: $(cat "$work/said.txt")"
 done <"$work/lines.txt"
 for n in 0 0.05; do check_kept "$typed" "drag-n$n.txt" "0 0 30 0.01 45 $n 1" dragtrace; done
@@ -80,6 +113,5 @@ check_kept "$typed" parabola.txt "" arctrace
 for angle in 15 30 45 60 75; do
   check_kept "$typed" "angle-$angle.txt" "0 0 20 0.01 $angle 0.00116 0.057" dragtrace
 done
-sleep 2
-[ ! -e "$typed/viewer-starts.txt" ] || fail "the guide's lines started a viewer"
+no_viewer_started "$typed" || fail "the guide's lines started a viewer"
 echo "windows batch: fine"

@@ -27,16 +27,31 @@ using testing_support::wait_for;
 // event, sent after the first block of records, takes a while under Wine.
 const char* const long_flight = "0 0 10 0.000002 45 0 1\n";
 
-bool deliver(const PROCESS_INFORMATION& process, DWORD event) {
+// The thread in the program that delivers event, or nullptr.
+HANDLE delivering(const PROCESS_INFORMATION& process, DWORD event) {
   const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CtrlRoutine")));
-  if (routine == nullptr) return false;
-  const HANDLE thread = CreateRemoteThread(process.hProcess, nullptr, 0, routine,
-                                           reinterpret_cast<void*>(std::uintptr_t{event}), 0,
-                                           nullptr);
+  if (routine == nullptr) return nullptr;
+  return CreateRemoteThread(process.hProcess, nullptr, 0, routine,
+                            reinterpret_cast<void*>(std::uintptr_t{event}), 0, nullptr);
+}
+
+bool deliver(const PROCESS_INFORMATION& process, DWORD event) {
+  const HANDLE thread = delivering(process, event);
   if (thread == nullptr) return false;
   CloseHandle(thread);
   return true;
+}
+
+// Delivers event and waits until the program's handler has returned from
+// it, as it does at once from Ctrl-C and Ctrl-Break (a minute at most: a
+// hang guard).
+bool delivered(const PROCESS_INFORMATION& process, DWORD event) {
+  const HANDLE thread = delivering(process, event);
+  if (thread == nullptr) return false;
+  const bool returned = WaitForSingleObject(thread, 60000) == WAIT_OBJECT_0;
+  CloseHandle(thread);
+  return returned;
 }
 
 bool still_running(const PROCESS_INFORMATION& process) {
@@ -182,6 +197,15 @@ TEST(ConsoleEvents, AtAPromptTheProgramEndsAtOnceWithTheStatus) {
   }
 }
 
+// Whether the pipe that read_end reads holds more than its buffer takes:
+// Wine's server keeps a waiting write's bytes there too.
+bool holds_a_waiting_write(HANDLE read_end) {
+  DWORD held = 0;
+  DWORD buffer = 0;
+  return PeekNamedPipe(read_end, nullptr, 0, nullptr, &held, nullptr) &&
+         GetNamedPipeInfo(read_end, nullptr, nullptr, &buffer, nullptr) && held > buffer;
+}
+
 // A reader that has stopped reading: a pipe, or a FIFO of the Unix system
 // (Wine's handle for it is another kind), held open by the test, which
 // never reads it. The program writes to write.
@@ -212,6 +236,8 @@ class StalledReader {
 
   bool made() const { return read_ != INVALID_HANDLE_VALUE && write_ != INVALID_HANDLE_VALUE; }
   HANDLE write() const { return write_; }
+  // Whether the reader has taken all it takes: a write to it waits.
+  bool full() const { return fifo_ ? fifo_->full() : holds_a_waiting_write(read_); }
 
  private:
   ScratchDir dir_;
@@ -222,10 +248,12 @@ class StalledReader {
 
 // The trace's reader has stopped reading, so the run blocks in a write of
 // the trace: a stop gives the trace up after a moment, as on Linux, and
-// the run ends with every record of its steps written and the file closed,
-// well within the few seconds Windows gives a program after a close event.
+// the run ends with every record of its steps written and the file closed.
 // (The message, like the trace, is not written to a reader that has
-// stopped reading.) The wait for the end is only a hang detector.
+// stopped reading.) A run that never gave the trace up would never end:
+// the wait for the end is a hang guard of half a minute, not a measure of
+// the moment (stalled_reader_ms), which the program keeps well within the
+// few seconds Windows gives a program after a close event.
 TEST(ConsoleEvents, AStopGivesUpATraceWhoseReaderHasStoppedReading) {
   const std::string normal = whole_flight_file();
   ASSERT_FALSE(normal.empty());
@@ -235,15 +263,15 @@ TEST(ConsoleEvents, AStopGivesUpATraceWhoseReaderHasStoppedReading) {
       const auto input = input_pipe(long_flight);
       StalledReader trace(kind);
       if (!trace.made()) {
-        if (testing_support::under_ci()) FAIL() << "no FIFO could be made through Wine";
-        GTEST_SKIP() << "needs Wine, to make a FIFO with mkfifo";
+        if (testing_support::under_ci()) FAIL() << "no FIFO could be made and watched through Wine";
+        GTEST_SKIP() << "needs Wine and python3, to make a FIFO with mkfifo and see it fill";
       }
       Started run(DRAGTRACE_PATH, input.read, trace.write());
       ASSERT_TRUE(run.started());
-      std::this_thread::sleep_for(1s);  // the trace's reader has long taken all it takes
+      ASSERT_TRUE(wait_for([&] { return trace.full(); }, 60s)) << shown << ": no write waited";
       ASSERT_TRUE(still_running(run.process())) << shown;
       ASSERT_TRUE(deliver(run.process(), e.event)) << GetLastError();
-      EXPECT_EQ(run.wait(3000), e.status) << shown << " (-2: still running after 3 s)";
+      EXPECT_EQ(run.wait(30000), e.status) << shown << " (-2: still running after 30 s)";
 
       const std::string records = read_file(run.dir() / "myfile.txt");
       const std::size_t steps = std::count(records.begin(), records.end(), '\n');
@@ -273,8 +301,8 @@ TEST(ConsoleEvents, ASecondEventWhileStoppingEndsTheProgramAtOnce) {
     const fs::path file = dir / "myfile.txt";
     const testing_support::UnixFifo fifo(file);
     if (!fifo.made()) {
-      if (testing_support::under_ci()) FAIL() << "no FIFO could be made through Wine";
-      GTEST_SKIP() << "needs Wine, to make a FIFO with mkfifo";
+      if (testing_support::under_ci()) FAIL() << "no FIFO could be made and watched through Wine";
+      GTEST_SKIP() << "needs Wine and python3, to make a FIFO with mkfifo and see it fill";
     }
     const HANDLE file_reader = CreateFileW(file.c_str(), GENERIC_READ,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -285,8 +313,11 @@ TEST(ConsoleEvents, ASecondEventWhileStoppingEndsTheProgramAtOnce) {
     const bool started = testing_support::start_program(DRAGTRACE_PATH, {}, dir.path(),
                                                         {input.read, out, err}, process);
     if (started) {
-      std::this_thread::sleep_for(1s);  // the FIFO is full: the run waits
-      EXPECT_TRUE(deliver(process, c.first.event)) << GetLastError();
+      EXPECT_TRUE(wait_for([&] { return fifo.full(); }, 60s)) << "the run never waited";
+      EXPECT_TRUE(delivered(process, c.first.event)) << GetLastError();
+      // That the stop leaves the run waiting has no moment to wait for: it
+      // is still waiting after three times the 300 ms in which a stop gives
+      // up a trace's reader that has stopped reading (stalled_reader_ms).
       std::this_thread::sleep_for(1s);
       EXPECT_TRUE(still_running(process)) << c.first.name;
       EXPECT_TRUE(deliver(process, c.second.event)) << GetLastError();

@@ -119,11 +119,38 @@ int run_unix_command(const std::string& command) {
 }
 
 UnixFifo::UnixFifo(const std::filesystem::path& path) : unix_path_(unix_path(path)) {
-  made_ = !unix_path_.empty() && run_unix_command("mkfifo '" + unix_path_ + "'") == 0;
+  made_ = !unix_path_.empty() &&
+          run_unix_command("command -v python3 >/dev/null && mkfifo '" + unix_path_ + "'") == 0;
+}
+
+// A pipe is writable while a page of it is free (poll's POLLOUT). One more
+// writer, that writes nothing, changes nothing for the others.
+bool UnixFifo::full() const {
+  return run_unix_command("python3 -c 'import os, select, sys; "
+                          "f = os.open(sys.argv[1], os.O_WRONLY | os.O_NONBLOCK); "
+                          "sys.exit(bool(select.select([], [f], [], 0)[1]))' '" +
+                          unix_path_ + "'") == 0;
 }
 
 UnixFifo::~UnixFifo() {
   if (made_) run_unix_command("rm -f '" + unix_path_ + "'");
+}
+
+long processes_started() {
+  static const HANDLE job = [] {
+    const HANDLE made = CreateJobObjectA(nullptr, nullptr);
+    if (made != nullptr && !AssignProcessToJobObject(made, GetCurrentProcess())) {
+      CloseHandle(made);
+      return HANDLE{nullptr};
+    }
+    return made;
+  }();
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION counts{};
+  if (job == nullptr || !QueryInformationJobObject(job, JobObjectBasicAccountingInformation,
+                                                   &counts, sizeof counts, nullptr)) {
+    return -1;
+  }
+  return static_cast<long>(counts.TotalProcesses) - 1;  // not this one
 }
 
 }  // namespace testing_support

@@ -57,7 +57,10 @@ class UnixFifo {
   ~UnixFifo();
   UnixFifo(const UnixFifo&) = delete;
   UnixFifo& operator=(const UnixFifo&) = delete;
+  // Made, and python3 there to tell how full it is.
   bool made() const { return made_; }
+  // Whether a writer waits: Linux says it cannot take a write now.
+  bool full() const;
 
  private:
   std::string unix_path_;
@@ -67,5 +70,11 @@ class UnixFifo {
 // Waits for the started program and closes its handles; its exit status, or
 // -2 when it had not ended within limit_ms and was killed (hung).
 int wait_for_exit(PROCESS_INFORMATION& process, DWORD limit_ms);
+
+// How many processes this one has started since it first asked, with those
+// they started in turn; -1 where it cannot tell. It joins a job, which every
+// process it starts joins too from the moment it is started, and the system
+// (Wine's server) counts them.
+long processes_started();
 
 }  // namespace testing_support
