@@ -323,6 +323,17 @@ try:
           all(abs(row[k] - expected[k]) <= 5.1e-5 for k in ("landing", "time", "top")),
           f"the long flight's row {row} against the recipe's {expected}")
 
+    # Lines shorter than the programs' shortest (as "inf" or "nan" make
+    # them): the page's room for records grows.
+    clear(driver)
+    short = os.path.join(scratch, "short-lines.txt")
+    pathlib.Path(short).write_bytes(b"1 1 \n" * 3000 + b"3 -1 \n")
+    flights_browser.load(driver, [short])
+    row = rows_by_name(driver).get("short-lines.txt")
+    check(row is not None and row["records"] == "3001" and row["top"] == 1.0 and
+          row["landing"] == 2.0 and row["time"] == 30.005,  # the assumed time step, 0.01 s
+          f"a file of short lines: all its records read: {row}")
+
     stage("no request leaves the page")
     outside, seen = [], []
     for entry in driver.get_log("performance"):
