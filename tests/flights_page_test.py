@@ -11,7 +11,7 @@ Chromium, on files the programs write in this test.
   each, by name; a file that is neither format, and one broken at line 3,
   named with the line in a message while the others draw;
 - the picture: each curve's colour on the screenshot, none below the
-  ground line; the PNG saved, the CSV's rows the table's;
+  ground line; a zoom and back; the PNG saved, the CSV's rows the table's;
 - a 10^6-record flight drawn (a ceiling guards against a hang; the time:
   bench/flights_page_bench.py), its row right;
 - no request for anything outside the page (the browser's network log).
@@ -292,6 +292,16 @@ try:
         under = sum(near(p, colour) for y in range(below, height) for p in pixels[y])
         check(above > 50, f"{name}'s colour {colour} is on the chart ({above} pixels)")
         check(under == 0, f"{name}'s colour is below the ground line ({under} pixels)")
+
+    # A rectangle dragged on the chart zooms in; a double click shows all again.
+    from selenium.webdriver.common.action_chains import ActionChains
+    whole = chart.screenshot_as_png
+    ActionChains(driver).move_to_element_with_offset(chart, -200, -100).click_and_hold() \
+        .move_by_offset(150, 120).release().perform()
+    zoomed = chart.screenshot_as_png
+    ActionChains(driver).double_click(chart).perform()
+    check(zoomed != whole and chart.screenshot_as_png == whole,
+          "a rectangle dragged zooms in, and a double click zooms back out")
 
     driver.find_element(By.ID, "save-png").click()
     saved = wait_for_file(downloads, "flights.png")
