@@ -24,6 +24,8 @@ if(WIN32)
   # The guide's angle sweep, ready to run beside the programs.
   configure_file(docs/angle-sweep.bat ${staged}/angle-sweep.bat @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${staged}/LICENSE.txt ${staged}/README.txt ${staged}/angle-sweep.bat DESTINATION .)
+  # The page that draws the files, opened by a double click: as it is.
+  install(FILES docs/flights.html DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
@@ -76,6 +78,8 @@ License: Expat
  ${permission}
 ")
   install(FILES ${staged}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The page that draws the files; a browser opens it only uncompressed.
+  install(FILES docs/flights.html DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "dragtrace integrates the flight of a projectile under gravity and drag, step by

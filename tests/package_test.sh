@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a packager makes it: a fresh build with a Maintainer
 # given, then cpack. It holds the two programs, their man pages, the
-# copyright and the changelog; lintian finds no error and no warning in it;
-# and the dragtrace unpacked from it runs.
+# copyright, the changelog and the flights page; lintian finds no error and
+# no warning in it; and the dragtrace unpacked from it runs.
 #   package_test.sh SOURCE_DIR
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -22,6 +22,7 @@ files=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sort)
 expect_equal "files of the package" \
   "$(printf '%s\n' ./usr/bin/arctrace ./usr/bin/dragtrace \
      ./usr/share/doc/dragtrace/changelog.gz ./usr/share/doc/dragtrace/copyright \
+     ./usr/share/doc/dragtrace/flights.html \
      ./usr/share/man/man1/arctrace.1.gz ./usr/share/man/man1/dragtrace.1.gz)" "$files"
 expect_equal "Recommends" "xmaxima" "$(dpkg-deb -f "$deb" Recommends)"
 expect_equal "Package" "dragtrace" "$(dpkg-deb -f "$deb" Package)"
@@ -44,6 +45,9 @@ expected_license=$(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICE
   sed -e 's/^$/./' -e 's/^/ /')
 expect_equal "the copyright's license text" "$expected_license" \
   "$(sed -n '/^ Permission is hereby granted/,$p' "$doc/copyright")"
+# The page that tests/flights_page_test.py tests, byte for byte.
+cmp -s "$source_dir/docs/flights.html" "$doc/flights.html" ||
+  fail "the package's flights.html is not docs/flights.html"
 for page in dragtrace arctrace; do
   cmp -s "$work/build/docs/$page.1" <(gzip -dc "$work/root/usr/share/man/man1/$page.1.gz") ||
     fail "the package's $page.1.gz is not the build's docs/$page.1"

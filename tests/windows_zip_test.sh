@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The ZIP of the 32-bit Windows programs, made from a Windows build: its
-# files, that both programs are 32-bit console programs, that both texts
-# (and the .bat) have CR LF line ends, and, where this machine runs 32-bit programs under
-# Wine, that the unpacked programs run a short launch.
+# files (the flights page as it is in the source), that both programs are
+# 32-bit console programs, that both texts (and the .bat) have CR LF line
+# ends, and, where this machine runs 32-bit programs under Wine, that the
+# unpacked programs run a short launch.
 #   windows_zip_test.sh WINDOWS_BUILD_DIR
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -18,7 +19,7 @@ zip=$work/out/$top.zip
 
 # One folder named like the ZIP, as Explorer's "Extract All" unpacks it.
 expect_equal "files of the ZIP" \
-  "$(printf "$top/%s\n" LICENSE.txt README.txt angle-sweep.bat arctrace.exe dragtrace.exe)" \
+  "$(printf "$top/%s\n" LICENSE.txt README.txt angle-sweep.bat arctrace.exe dragtrace.exe flights.html)" \
   "$(unzip -Z1 "$zip" | LC_ALL=C sort)"
 unzip -q "$zip" -d "$work/unpacked"
 unpacked=$work/unpacked/$top
@@ -37,6 +38,9 @@ for text in LICENSE.txt README.txt angle-sweep.bat; do
 done
 cmp -s "$source_dir/LICENSE" <(tr -d '\r' <"$unpacked/LICENSE.txt") ||
   fail "LICENSE.txt is not LICENSE"
+# The page that tests/flights_page_test.py tests, byte for byte.
+cmp -s "$source_dir/docs/flights.html" "$unpacked/flights.html" ||
+  fail "flights.html is not docs/flights.html"
 ! grep -n '@[A-Za-z_]*@' "$unpacked/README.txt" || fail "README.txt has a setting not filled in"
 for place in 'C:\Program Files (x86)\Maxima-sbcl-5.36.1\bin\xmaxima.exe' \
   'C:\maxima-<version>\bin\xmaxima.exe'; do

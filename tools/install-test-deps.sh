@@ -20,6 +20,7 @@ packages=(
   groff man-db                         # the man pages
   lintian dpkg-dev file unzip          # the Debian package and the Windows ZIP
   git                                  # the quick start, followed in a copy of the tracked files
+  chromium chromium-driver python3-selenium  # the flights page, in a headless browser
   python3                              # the test counts, from CTest's JUnit file
 )
 
