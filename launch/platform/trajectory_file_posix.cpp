@@ -110,7 +110,7 @@ FileOpening take_opened(const char* name, int fd) {
   struct stat opened {};
   if (fstat(fd, &opened) != 0) return failed(errno);
   if (S_ISREG(opened.st_mode)) {
-    const FileOpening locked = lock_for_this_run(name, fd);
+    FileOpening locked = lock_for_this_run(name, fd);
     if (!locked.opened()) return locked;
     if (ftruncate(fd, 0) != 0) return failed(errno);
   }
@@ -127,7 +127,7 @@ FileOpening open_for_this_run(const char* name) {
   // O_NOFOLLOW: a link is only followed once it has been looked at.
   int fd = open(name, write_flags | O_CREAT | O_NOFOLLOW, new_file_mode);
   if (fd < 0 && errno == ELOOP) {
-    const FileOpening through_link = open_through_link(name, fd);
+    FileOpening through_link = open_through_link(name, fd);
     if (!through_link.opened()) return through_link;
   }
   if (fd < 0) return failed(errno);
