@@ -330,4 +330,39 @@ TEST(ConsoleEvents, ASecondEventWhileStoppingEndsTheProgramAtOnce) {
   }
 }
 
+// A run holds myfile.txt while it writes, here blocked mid-flight on a
+// trace nobody reads: another program cannot open it for writing or rename
+// it, and a second run is refused before it touches the file. (Wine keeps
+// share modes between Windows programs, in its server.) A stop then ends
+// the first run.
+TEST(WindowsFiles, ARunHoldsItsFileWhileItWrites) {
+  const auto input = input_pipe(long_flight);
+  StalledReader trace(StalledReader::pipe);
+  ASSERT_TRUE(trace.made());
+  Started run(DRAGTRACE_PATH, input.read, trace.write());
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(wait_for([&] { return trace.full(); }, 60s)) << "no write waited";
+  const fs::path file = run.dir() / "myfile.txt";
+  const HANDLE other = CreateFileW(file.c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD other_error = GetLastError();
+  if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+  EXPECT_EQ(other, INVALID_HANDLE_VALUE) << "another program opened it for writing";
+  EXPECT_EQ(other_error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_FALSE(MoveFileW(file.c_str(), (run.dir() / "moved.txt").c_str())) << "renamed";
+  const std::string held = read_file(file);
+  const auto second =
+      testing_support::run_program(DRAGTRACE_PATH, "0 0 10 0.1 45 0.1 1\n", run.dir().path());
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err,
+            "dragtrace: myfile.txt is being written by another run or program; try again once it "
+            "has ended, or run in another folder\r\n");
+  EXPECT_EQ(read_file(file), held) << "the second run touched the file";
+  ASSERT_TRUE(deliver(run.process(), CTRL_C_EVENT)) << GetLastError();
+  EXPECT_EQ(run.wait(30000), 130);
+  CloseHandle(input.read);
+  CloseHandle(input.write);
+}
+
 }  // namespace

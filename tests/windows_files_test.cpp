@@ -1,7 +1,10 @@
 // The Windows programs on a disk that fills in the middle of a write: a
 // tmpfs of a few hundred kilobytes, mounted through Wine by the Unix
 // system's mount (as root). The file keeps whole CR LF lines only, the
-// message counts them, and its reason is the full disk.
+// message counts them, and its reason is the full disk. And a myfile.txt
+// that another run writes.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -91,6 +94,36 @@ TEST(WindowsFiles, ADiskThatFillsKeepsWholeLinesAndTheMessageCountsThem) {
                                 std::to_string(lines) + " records\r\n";
     EXPECT_TRUE(outcome.err.ends_with(message))
         << shown << ": " << outcome.err.substr(outcome.err.size() > 300 ? outcome.err.size() - 300 : 0);
+  }
+}
+
+// A run holds myfile.txt shared for reading only; a second one, of either
+// program, is refused before it touches the file. The test holds it as a
+// run does. (Wine keeps share modes between Windows programs, in its
+// server; Unix programs are not bound by them.)
+TEST(WindowsFiles, AFileAnotherRunWritesIsRefused) {
+  struct Case {
+    const char* program;
+    const char* name;
+    const char* input;
+  };
+  const Case cases[] = {{DRAGTRACE_PATH, "dragtrace", "0 0 10 0.1 45 0.1 1\n"},
+                        {ARCTRACE_PATH, "arctrace", "0 0 10 0.5 45\n"}};
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    testing_support::write_file(dir / "myfile.txt", "old\r\n");
+    const HANDLE held = CreateFileW((dir / "myfile.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const auto outcome = testing_support::run_program(c.program, c.input, dir.path());
+    // Read while held: shared for reading.
+    const std::string file = read_file(dir / "myfile.txt");
+    CloseHandle(held);
+    EXPECT_EQ(outcome.status, 1) << c.name;
+    EXPECT_EQ(outcome.err, std::string(c.name) +
+                               ": myfile.txt is being written by another run or program; try "
+                               "again once it has ended, or run in another folder\r\n");
+    EXPECT_EQ(file, "old\r\n") << c.name;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/descriptor.h"
+#include "platform/trajectory_file.h"
 #include "run_end/exit_status.h"
 
 namespace launch {
@@ -83,10 +84,20 @@ bool Output::open_file() {
     file_.failure.give_up();
     return false;
   }
-  if (std::freopen(file_name, "w", stdout) == nullptr) {
-    note_failure(file_.failure, errno);
+  // What the console did not take cannot reach it any more, and must not
+  // reach the file.
+  drop_pending_output(stdout);
+  std::clearerr(stdout);
+  const FileOpening opening = open_for_this_run(file_name);
+  if (!opening.refused.empty()) {
+    file_trouble_ = opening.refused;
     return false;
   }
+  if (opening.error != 0) {
+    note_failure(file_.failure, opening.error);
+    return false;
+  }
+  file_keeper_ = opening.keeper;
   file_opened_ = true;
   // The block is the buffer: it goes to the descriptor whole.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -94,11 +105,32 @@ bool Output::open_file() {
   return true;
 }
 
+// A file that another process emptied, shortened, wrote to or replaced
+// during the run does not hold the run's records, whatever the writes
+// said.
+void Output::look_at_the_file() {
+  const FileNow now = file_now(file_name);
+  const std::string name = file_name;
+  if (!now.same_file) {
+    file_trouble_ = name + " is no longer the file this run wrote: another process replaced, " +
+                    "moved or removed it during the run";
+  } else if (now.size >= 0 && static_cast<unsigned long long>(now.size) != file_bytes_) {
+    const bool shorter = static_cast<unsigned long long>(now.size) < file_bytes_;
+    file_trouble_ = name + " holds " + counted(static_cast<unsigned long long>(now.size), "byte") +
+                    (shorter ? ", fewer" : ", more") + " than the " + std::to_string(file_bytes_) +
+                    " this run wrote: another process " +
+                    (shorter ? "emptied or shortened it" : "wrote to it") + " during the run";
+  }
+}
+
 bool Output::close_file() {
   file_.flush();
   file_.unbind();
+  if (!file_.failure.failed()) look_at_the_file();
   if (std::fclose(stdout) != 0) file_.failure.note(errno);
-  return !file_.failure.failed();
+  let_go(file_keeper_);
+  file_keeper_ = -1;
+  return !file_failed();
 }
 
 // Each line of the text is taken on its own, so that the block ends it as
@@ -161,7 +193,8 @@ int Output::finish(int status, std::string_view stop_message) {
     const bool trace = tell_failure(trace_.failure, "cannot write the trace");
     const bool file =
         tell_failure(file_.failure, std::string("cannot write ") + file_name, records_kept());
-    channels_whole_ = console && trace && file;
+    if (!file_trouble_.empty()) tell(file_trouble_);
+    channels_whole_ = console && trace && file && file_trouble_.empty();
   }
   if (stop_asked()) {
     // A stop that came while the messages were told.

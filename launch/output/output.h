@@ -73,21 +73,25 @@ class Output {
 
   // ---- The trajectory file ----
 
-  // Re-binds standard output to file_name, mode "w", so it is created or
-  // emptied only here, after the dialogue and the report (which are
-  // flushed to the console first). False if it failed, or a stop came
-  // before: the old file is then left as it was.
+  // Re-binds standard output to file_name, so it is created or emptied
+  // only here, after the dialogue and the report (which are flushed to the
+  // console first). False if it failed, or a stop came before, or the file
+  // was refused (being written by another run, a link of another user's):
+  // the old file is then left as it was.
   bool open_file();
   template <typename Fill>
   void record(Fill fill) {
-    Line line(file_.reserve());
+    char* room = file_.reserve();
+    Line line(room);
     fill(line);
+    file_bytes_ += static_cast<std::size_t>(line.end() - room) + (lines_end_in_cr_lf ? 1 : 0);
     file_.commit(line.end());
   }
-  // Whether open_file or a write has failed: the records from here on are
-  // lost.
-  bool file_failed() const { return file_.failure.failed(); }
-  // Writes out what is pending and closes; false if anything failed.
+  // Whether open_file or a write has failed, or the file was refused or
+  // changed by another process: the records from here on are lost.
+  bool file_failed() const { return file_.failure.failed() || !file_trouble_.empty(); }
+  // Writes out what is pending, looks whether the file still holds what
+  // was written, and closes; false if anything failed.
   bool close_file();
   // The records that reached the file whole.
   std::uint64_t records() const { return file_.lines_written(); }
@@ -114,6 +118,7 @@ class Output {
   void note_failure(Failure& failure, int error) const;
   void note_console_failure(std::FILE* console, int error);
   bool messages_share_the_console();
+  void look_at_the_file();
   void write_message(std::string_view text);
   std::string records_kept() const;
   bool tell_failure(const Failure& failure, const std::string& what,
@@ -129,6 +134,11 @@ class Output {
   Block messages_;
   bool trace_on_console_ = false;
   bool file_opened_ = false;
+  int file_keeper_ = -1;  // what holds the file for the run (FileOpening)
+  unsigned long long file_bytes_ = 0;  // committed to the file
+  // What happened to the file that no write reported (refused, changed by
+  // another process), for a message; empty if nothing.
+  std::string file_trouble_;
   // Whether the console's last line is still open (a prompt, the report's
   // last item, the echo of a value typed without Return) on the console
   // that messages go to: a message then starts with a line end of its own.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/descriptor.h"
+#include "platform/windows_error.h"
 
 namespace launch {
 
@@ -23,7 +24,8 @@ namespace {
 
 HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
-// The C runtime's errno for a write's Windows error, for its message.
+}  // namespace
+
 int errno_of(DWORD error) {
   switch (error) {
     case ERROR_DISK_FULL:
@@ -39,6 +41,9 @@ int errno_of(DWORD error) {
       return EACCES;
     case ERROR_INVALID_HANDLE:
       return EBADF;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
     case ERROR_NOT_ENOUGH_QUOTA:
@@ -49,6 +54,8 @@ int errno_of(DWORD error) {
       return EIO;
   }
 }
+
+namespace {
 
 // A WriteFile's outcome as write_some gives it: the bytes that went, also
 // when it failed after some; -1 with errno when none did.
