@@ -8,6 +8,14 @@ set(staged ${CMAKE_BINARY_DIR}/packaging)
 # The guide's and the man pages' numbers.
 include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 read_facts(${PROJECT_SOURCE_DIR})
+# The release the man pages are dated by: CHANGELOG.md's newest entry,
+# which must be this version's.
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md newest REGEX "^## [^ ]+ \\([0-9-]+\\)$" LIMIT_COUNT 1)
+if(NOT newest MATCHES "^## ${PROJECT_VERSION} \\(([0-9-]+)\\)$")
+  message(FATAL_ERROR "CHANGELOG.md's newest entry (${newest}) is not version ${PROJECT_VERSION}")
+endif()
+set(DRAGTRACE_RELEASE_DATE ${CMAKE_MATCH_1})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 
 if(WIN32)
   # One folder to unpack anywhere, named like the ZIP: the programs and two

@@ -22,3 +22,7 @@ fail() {
 expect_equal() {  # what, expected, actual
   [ "$2" = "$3" ] || fail "$1: expected [$2], got [$3]"
 }
+
+project_version() {  # source folder: the version its CMakeLists.txt gives the project
+  sed -n 's/^project(dragtrace VERSION \([0-9.]*\) .*/\1/p' "$1/CMakeLists.txt"
+}

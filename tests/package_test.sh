@@ -15,8 +15,9 @@ cmake -S "$source_dir" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DDRAGTRACE_B
   -DDRAGTRACE_BUILD_BENCHMARKS=OFF "-DDRAGTRACE_MAINTAINER=$maintainer" >/dev/null
 cmake --build "$work/build" -j "$(nproc)" >/dev/null
 (cd "$work/build" && cpack -G DEB -B "$work/out" >/dev/null)
-deb=$work/out/dragtrace_1.0.0_amd64.deb
-[ -f "$deb" ] || fail "no package named dragtrace_1.0.0_amd64.deb: $(ls "$work/out")"
+version=$(project_version "$source_dir")
+deb=$work/out/dragtrace_${version}_amd64.deb
+[ -f "$deb" ] || fail "no package named dragtrace_${version}_amd64.deb: $(ls "$work/out")"
 
 files=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sort)
 expect_equal "files of the package" \

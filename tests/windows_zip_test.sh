@@ -13,7 +13,7 @@ source_dir=$(realpath "$(dirname "$0")/..")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
-top=dragtrace-1.0.0-win32
+top=dragtrace-$(project_version "$source_dir")-win32
 zip=$work/out/$top.zip
 [ -f "$zip" ] || fail "no $top.zip: $(ls "$work/out")"
 
