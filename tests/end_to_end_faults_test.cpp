@@ -312,6 +312,115 @@ TEST(BothPrograms, StopsWhileTheTraceIsBlocked) {
   EXPECT_EQ(run(dragtrace, "0 0 10 1e-4 45 0.1 1\n", twice).outcome.killed_by, SIGINT);
 }
 
+// How a terminal stops taking the trace: nobody drains it (a frozen
+// window, a stalled ssh link), or its output is suspended (Ctrl-S).
+enum class Freeze { not_drained, output_suspended };
+
+struct OnATerminal {
+  int status = -1;  // -2: still running 3 s after the stop
+  std::string screen;
+  std::string file;
+};
+
+// Runs dragtrace with its trace on a terminal that stops taking it once
+// 64 KiB have been read and the program waits to write more (for the
+// second freeze, output is suspended then and what the terminal holds is
+// read). The signal comes then, in the middle of a write that the terminal
+// took part of, mostly. The terminal reads again once the program waits
+// to write its message (a buffer other than the trace's), so that the
+// message can be seen.
+OnATerminal stop_with_a_frozen_terminal(Freeze freeze, int signal) {
+  ScratchDir dir;
+  write_file(dir / "in", "0 0 30 1e-6 45 0.001 1\n");  // 4.3 million steps
+  int controller = -1, terminal = -1;
+  if (openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0) return {};
+  termios raw{};
+  tcgetattr(terminal, &raw);
+  cfmakeraw(&raw);  // the bytes as written: no CR before each LF
+  tcsetattr(terminal, TCSANOW, &raw);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open((dir / "in").c_str(), O_RDONLY);
+    const int null = open("/dev/null", O_WRONLY);
+    if (in < 0 || null < 0 || chdir(dir.path().c_str()) != 0 || dup2(in, 0) < 0 ||
+        dup2(null, 1) < 0 || dup2(terminal, 2) < 0) {
+      _exit(126);
+    }
+    close(controller);
+    execl(dragtrace.c_str(), dragtrace.c_str(), "--no-viewer", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  OnATerminal ran;
+  std::atomic<bool> paused{false}, reads_again{false};
+  std::thread reader([&] {
+    char chunk[4096];
+    for (ssize_t got; (got = read(controller, chunk, sizeof chunk)) > 0;) {
+      ran.screen.append(chunk, static_cast<std::size_t>(got));
+      if (!paused && ran.screen.size() >= (64u << 10)) {
+        paused = true;
+        while (!reads_again) std::this_thread::yield();
+      }
+    }
+  });
+  const auto blocked = [&] { return testing_support::blocked_writing(child, 2); };
+  const bool frozen = wait_for([&] { return paused && blocked(); }, 60s);
+  if (frozen && freeze == Freeze::output_suspended) {
+    tcflow(terminal, TCOOFF);
+    reads_again = true;
+  }
+  const unsigned long long trace_buffer = testing_support::blocked_write_buffer(child, 2);
+  if (frozen) kill(child, signal);
+  // The program's blocks are 64 KiB each: the message's is not the
+  // trace's.
+  const auto writing_the_message = [&] {
+    const unsigned long long buffer = testing_support::blocked_write_buffer(child, 2);
+    return buffer != 0 && (buffer + (64u << 10) < trace_buffer || buffer > trace_buffer + (64u << 10));
+  };
+  const auto ceiling = std::chrono::steady_clock::now() + 3s;
+  while (frozen && !testing_support::has_ended(child) && !writing_the_message() &&
+         std::chrono::steady_clock::now() < ceiling) {
+    std::this_thread::yield();
+  }
+  if (freeze == Freeze::output_suspended) tcflow(terminal, TCOON);
+  reads_again = true;
+  while (!testing_support::has_ended(child) && std::chrono::steady_clock::now() < ceiling) {
+    std::this_thread::yield();
+  }
+  const bool hung = !frozen || !testing_support::has_ended(child);
+  if (hung) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(terminal);
+  reader.join();
+  close(controller);
+  ran.status = hung ? -2 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ran.file = read_file(dir / "myfile.txt");
+  return ran;
+}
+
+// A stop ends the run within the stall time whatever the terminal that
+// shows the trace does: the documented status, every record of the steps
+// made in the file, whole, and the message counting them on a line of its
+// own, after a line the terminal took only part of.
+TEST(Dragtrace, AStopEndsTheRunWhenTheTerminalHasStoppedReading) {
+  for (const Freeze freeze : {Freeze::not_drained, Freeze::output_suspended}) {
+    for (const auto& [signal, status] : {std::pair{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}}) {
+      const std::string shown = std::string(freeze == Freeze::not_drained ? "not drained, "
+                                                                          : "output suspended, ") +
+                                strsignal(signal);
+      const OnATerminal r = stop_with_a_frozen_terminal(freeze, signal);
+      EXPECT_EQ(r.status, status) << shown;
+      EXPECT_TRUE(whole_records(r.file)) << shown;
+      const std::size_t records = lines_starting(r.file, "");
+      const std::string trace = before_message(
+          r.screen, "dragtrace: interrupted after " + std::to_string(records) + " steps\n");
+      EXPECT_GT(trace.size(), 64u << 10) << shown;
+      EXPECT_EQ(trace.back(), '\n') << shown << ": the message on a line of its own";
+      EXPECT_LE(lines_starting(trace, "R "), records) << shown;
+    }
+  }
+}
+
 // A signal ignored at the start (nohup, a background job) stays ignored:
 // the run ends by itself, with the file of a run left alone. The signal
 // comes once the trace shows a step, after the dialogue, when the program
