@@ -249,40 +249,60 @@ TEST(BothPrograms, AFailedChannelIsToldAndTheFileIsKept) {
   }
 }
 
+// Every signal that would end the program from outside stops the run at
+// the end of the pass under way: 128 + its number (kill -l), the file's
+// records whole, and the message counting them. The rows sent many times
+// come at random moments of the run, after the first records.
 TEST(BothPrograms, InterruptionKeepsEveryRecordWritten) {
   struct Case {
     const std::string* program;
     const char* input;
     int signal;
     int status;
+    int runs;
   };
   // Long enough runs (1.4e7 steps, 1.4e8 records) to be stopped halfway.
+  const char* const drag = "0 0 100 1e-6 45 0.001 1\n";
+  const char* const arc = "0 0 100 1e-7 45\n";
   const Case cases[] = {
-      {&dragtrace, "0 0 100 1e-6 45 0.001 1\n", SIGINT, 130},
-      {&dragtrace, "0 0 100 1e-6 45 0.001 1\n", SIGTERM, 143},
-      {&dragtrace, "0 0 100 1e-6 45 0.001 1\n", SIGHUP, 129},
-      {&arctrace, "0 0 100 1e-7 45\n", SIGHUP, 129},
-      {&arctrace, "0 0 100 1e-7 45\n", SIGINT, 130},
+      {&dragtrace, drag, SIGINT, 130, 1},   {&dragtrace, drag, SIGTERM, 143, 1},
+      {&dragtrace, drag, SIGHUP, 129, 1},   {&arctrace, arc, SIGHUP, 129, 1},
+      {&arctrace, arc, SIGINT, 130, 1},     {&dragtrace, drag, SIGUSR1, 138, 20},
+      {&dragtrace, drag, SIGUSR2, 140, 20}, {&dragtrace, drag, SIGALRM, 142, 20},
+      {&dragtrace, drag, SIGXCPU, 152, 20}, {&arctrace, arc, SIGUSR1, 138, 5},
+      {&dragtrace, drag, SIGQUIT, 131, 5},  {&arctrace, arc, SIGQUIT, 131, 2},
+      {&dragtrace, drag, SIGVTALRM, 154, 2}, {&dragtrace, drag, SIGPROF, 155, 2},
   };
+  std::mt19937 moments(20260131);
+  std::uniform_int_distribution<unsigned long long> after_bytes(0, 8ull << 20);
   for (const Case& c : cases) {
-    ScratchDir dir;
-    testing_support::RunOptions interrupt;
-    interrupt.signal = c.signal;
-    interrupt.signal_when = once_it_holds_records(dir / "myfile.txt");
-    const Ran r = run(*c.program, c.input, dir, interrupt);
-    EXPECT_EQ(r.outcome.status, c.status);
-    ASSERT_FALSE(r.file.empty());
-    EXPECT_EQ(r.file.back(), '\n') << "a torn last record";
-    const std::size_t records = lines_starting(r.file, "");
-    const bool drag = c.program == &dragtrace;
-    if (drag) {
-      EXPECT_EQ(lines_starting(r.outcome.err, "R "), records);
+    for (int run_number = 0; run_number < c.runs; ++run_number) {
+      ScratchDir dir;
+      testing_support::RunOptions interrupt;
+      interrupt.signal = c.signal;
+      const unsigned long long after = c.runs == 1 ? 0 : after_bytes(moments);
+      interrupt.signal_when = [after, holds = once_it_holds_records(dir / "myfile.txt")](
+                                  pid_t program, const Outcome& so_far) {
+        return holds(program, so_far) && testing_support::bytes_written(program) >= after;
+      };
+      const Ran r = run(*c.program, c.input, dir, interrupt);
+      const std::string shown = name_of(c.program) + " " + strsignal(c.signal) + " after " +
+                                std::to_string(after) + " bytes";
+      EXPECT_EQ(r.outcome.killed_by, 0) << shown;
+      EXPECT_EQ(r.outcome.status, c.status) << shown;
+      ASSERT_FALSE(r.file.empty()) << shown;
+      EXPECT_EQ(r.file.back(), '\n') << shown << ": a torn last record";
+      const std::size_t records = lines_starting(r.file, "");
+      const bool is_drag = c.program == &dragtrace;
+      if (is_drag) {
+        EXPECT_TRUE(whole_records(r.file)) << shown;
+        EXPECT_EQ(lines_starting(r.outcome.err, "R "), records) << shown;
+      }
+      const std::string message = name_of(c.program) + ": interrupted after " +
+                                  std::to_string(records) + (is_drag ? " steps\n" : " records\n");
+      ASSERT_GE(r.outcome.err.size(), message.size()) << shown;
+      EXPECT_EQ(r.outcome.err.substr(r.outcome.err.size() - message.size()), message) << shown;
     }
-    const std::string message = name_of(c.program) +
-                                ": interrupted after " + std::to_string(records) +
-                                (drag ? " steps\n" : " records\n");
-    ASSERT_GE(r.outcome.err.size(), message.size());
-    EXPECT_EQ(r.outcome.err.substr(r.outcome.err.size() - message.size()), message);
   }
 }
 
@@ -428,7 +448,7 @@ TEST(Dragtrace, AStopEndsTheRunWhenTheTerminalHasStoppedReading) {
 TEST(BothPrograms, ASignalIgnoredAtTheStartStaysIgnored) {
   const std::string input = "0 0 10 1e-6 45 0.1 1\n";  // 1.4 million steps
   const Ran alone = run(dragtrace, input);
-  for (const int signal : {SIGINT, SIGHUP}) {
+  for (const int signal : {SIGINT, SIGHUP, SIGQUIT, SIGUSR1}) {
     testing_support::RunOptions ignored;
     ignored.ignored_signal = signal;
     ignored.signal = signal;
