@@ -43,15 +43,15 @@ class WriteAlarm {
     to_this_thread.sigev_notify = SIGEV_THREAD_ID;
     to_this_thread.sigev_signo = signal_number();
     to_this_thread._sigev_un._tid = gettid();
-    set_ = timer_create(CLOCK_MONOTONIC, &to_this_thread, &timer_) == 0;
-    const timespec every{0, ms * 1'000'000L};
+    created_ = timer_create(CLOCK_MONOTONIC, &to_this_thread, &timer_) == 0;
+    const timespec every{ms / 1000, (ms % 1000) * 1'000'000L};
     const itimerspec period{every, every};
-    set_ = set_ && timer_settime(timer_, 0, &period, nullptr) == 0;
+    set_ = created_ && timer_settime(timer_, 0, &period, nullptr) == 0;
   }
   // A signal the timer sent before it was deleted has been taken by the
   // time timer_delete returns, while the handler is still ours.
   ~WriteAlarm() {
-    if (set_) timer_delete(timer_);
+    if (created_) timer_delete(timer_);
     sigaction(signal_number(), &before_, nullptr);
   }
   WriteAlarm(const WriteAlarm&) = delete;
@@ -66,6 +66,7 @@ class WriteAlarm {
 
   struct sigaction before_ {};
   timer_t timer_{};
+  bool created_ = false;
   bool set_ = false;
 };
 
