@@ -4,24 +4,31 @@
 #include "output/block.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "process_state.h"
 
 namespace {
 
@@ -157,15 +164,49 @@ struct Outcome {
   bool given_up;
   bool torn;
   std::uint64_t lines_written;
+  bool hung;  // the child had not reported within the ceiling
 };
+
+Outcome outcome_of(const Block& block) {
+  return {block.failure.error(), block.failure.given_up(), block.torn(), block.lines_written(),
+          false};
+}
+
+// Runs work in a child process and hands back its outcome. Once started()
+// says the child has come to the moment the test waits for, meanwhile()
+// runs; a child that has not reported 10 s later is killed (hung): a
+// write that blocks for good ends the test, not the test program.
+Outcome in_child(const std::function<Outcome()>& work,
+                 const std::function<bool(pid_t)>& started = [](pid_t) { return true; },
+                 const std::function<void(pid_t)>& meanwhile = [](pid_t) {}) {
+  Pipe report;
+  const pid_t child = fork();
+  if (child == 0) {
+    const Outcome outcome = work();
+    _exit(write(report.writer(), &outcome, sizeof outcome) == sizeof outcome ? 0 : 1);
+  }
+  report.close_writer();
+  const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!started(child) && std::chrono::steady_clock::now() < ceiling) std::this_thread::yield();
+  meanwhile(child);
+  Outcome outcome{};
+  pollfd reported{report.reader(), POLLIN, 0};
+  if (poll(&reported, 1, 10000) != 1 ||
+      read(report.reader(), &outcome, sizeof outcome) != static_cast<ssize_t>(sizeof outcome)) {
+    kill(child, SIGKILL);
+    outcome.hung = true;
+  }
+  int status = -1;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(outcome.hung || status == 0);
+  return outcome;
+}
 
 // Writes lines to fd, then later ones after a flush, in a child process
 // whose file size limit is limit and which takes EFBIG for it, not SIGXFSZ.
 Outcome write_within_size_limit(int fd, rlim_t limit, const std::vector<std::string>& lines,
                                 const std::vector<std::string>& later) {
-  Pipe report;
-  const pid_t child = fork();
-  if (child == 0) {
+  return in_child([&] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit size_limit{limit, limit};
     setrlimit(RLIMIT_FSIZE, &size_limit);
@@ -174,16 +215,8 @@ Outcome write_within_size_limit(int fd, rlim_t limit, const std::vector<std::str
     block.flush();
     put(block, later);
     block.flush();
-    const Outcome outcome{block.failure.error(), block.failure.given_up(), block.torn(),
-                          block.lines_written()};
-    _exit(write(report.writer(), &outcome, sizeof outcome) == sizeof outcome ? 0 : 1);
-  }
-  int status = -1;
-  EXPECT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_EQ(status, 0);
-  Outcome outcome{};
-  EXPECT_EQ(read(report.reader(), &outcome, sizeof outcome), static_cast<ssize_t>(sizeof outcome));
-  return outcome;
+    return outcome_of(block);
+  });
 }
 
 std::string contents(int fd) {
@@ -251,6 +284,83 @@ TEST(Block, AStopGivesUpAStalledReaderUnlessTheChannelMustBeWritten) {
   EXPECT_EQ(drained.get().bytes, joined(sent));
   EXPECT_FALSE(file.failure.failed());
   EXPECT_EQ(file.lines_written(), sent.size());
+}
+
+// The stop flag of a child that a signal stops, set as the programs'
+// handler sets it: the write under way is interrupted, not made again.
+launch::StopFlag child_stop = 0;
+extern "C" void note_child_stop(int signal) { child_stop = signal; }
+
+// Everything a terminal's controller gives once every other end of the
+// terminal is closed.
+std::string screen_of(int controller) {
+  std::string screen;
+  char room[4096];
+  for (ssize_t size; (size = read(controller, room, sizeof room)) > 0;) {
+    screen.append(room, static_cast<std::size_t>(size));
+  }
+  return screen;
+}
+
+// A terminal stops taking the trace in the middle of a write, which it
+// took part of: a window that nobody drains, or one whose output is then
+// suspended (Ctrl-S) and drained. A stop comes while the block waits: the
+// block gives the terminal up within the stall time, counts the lines that
+// reached it whole, and says whether part of the next did. A write of the
+// rest made as if no stop had come, or one made because poll says the
+// terminal takes a write, would wait for good.
+TEST(Block, AStopGivesUpATerminalThatStoppedTakingAWrite) {
+  enum class Freeze { not_drained, output_suspended };
+  // Lines of 70 bytes, more of them than a terminal holds: its room ends
+  // within a line, mostly.
+  const std::vector<std::string> sent = lines({73}, 2000);
+  for (const Freeze freeze : {Freeze::not_drained, Freeze::output_suspended}) {
+    const char* const shown = freeze == Freeze::not_drained ? "not drained" : "output suspended";
+    int controller = -1, terminal = -1;
+    ASSERT_EQ(openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(terminal, &raw), 0);
+    cfmakeraw(&raw);  // the bytes as written: no CR before each LF
+    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &raw), 0);
+    std::string screen;
+    const Outcome outcome = in_child(
+        [&] {
+          struct sigaction stopping {};
+          stopping.sa_handler = note_child_stop;
+          sigaction(SIGUSR1, &stopping, nullptr);
+          Block block(73, WhenStopping::give_up_a_stalled_reader, child_stop, terminal);
+          put(block, sent);
+          block.flush();
+          return outcome_of(block);
+        },
+        [&](pid_t child) { return testing_support::blocked_writing(child, terminal); },
+        [&](pid_t child) {
+          if (freeze == Freeze::output_suspended) {
+            tcflow(terminal, TCOOFF);
+            // What the terminal holds so far; whatever of it is still on
+            // its way is read at the end.
+            for (int held = 0; ioctl(controller, FIONREAD, &held) == 0 && held > 0;) {
+              std::string room(static_cast<std::size_t>(held), '\0');
+              const ssize_t size = read(controller, room.data(), room.size());
+              if (size <= 0) break;
+              screen.append(room, 0, static_cast<std::size_t>(size));
+            }
+          }
+          kill(child, SIGUSR1);
+        });
+    close(terminal);
+    screen += screen_of(controller);
+    close(controller);
+    ASSERT_FALSE(outcome.hung) << shown << ": the stop waited for the terminal";
+    EXPECT_TRUE(outcome.given_up) << shown;
+    EXPECT_EQ(outcome.error, EINTR) << shown;
+    EXPECT_EQ(joined(sent).compare(0, screen.size(), screen), 0) << shown;
+    EXPECT_EQ(outcome.lines_written,
+              static_cast<std::uint64_t>(std::count(screen.begin(), screen.end(), '\n')))
+        << shown;
+    ASSERT_FALSE(screen.empty()) << shown;
+    EXPECT_EQ(outcome.torn, screen.back() != '\n') << shown;
+  }
 }
 
 // Ignores a signal while it lives.

@@ -249,40 +249,60 @@ TEST(BothPrograms, AFailedChannelIsToldAndTheFileIsKept) {
   }
 }
 
+// Every signal that would end the program from outside stops the run at
+// the end of the pass under way: 128 + its number (kill -l), the file's
+// records whole, and the message counting them. The rows sent many times
+// come at random moments of the run, after the first records.
 TEST(BothPrograms, InterruptionKeepsEveryRecordWritten) {
   struct Case {
     const std::string* program;
     const char* input;
     int signal;
     int status;
+    int runs;
   };
   // Long enough runs (1.4e7 steps, 1.4e8 records) to be stopped halfway.
+  const char* const drag = "0 0 100 1e-6 45 0.001 1\n";
+  const char* const arc = "0 0 100 1e-7 45\n";
   const Case cases[] = {
-      {&dragtrace, "0 0 100 1e-6 45 0.001 1\n", SIGINT, 130},
-      {&dragtrace, "0 0 100 1e-6 45 0.001 1\n", SIGTERM, 143},
-      {&dragtrace, "0 0 100 1e-6 45 0.001 1\n", SIGHUP, 129},
-      {&arctrace, "0 0 100 1e-7 45\n", SIGHUP, 129},
-      {&arctrace, "0 0 100 1e-7 45\n", SIGINT, 130},
+      {&dragtrace, drag, SIGINT, 130, 1},   {&dragtrace, drag, SIGTERM, 143, 1},
+      {&dragtrace, drag, SIGHUP, 129, 1},   {&arctrace, arc, SIGHUP, 129, 1},
+      {&arctrace, arc, SIGINT, 130, 1},     {&dragtrace, drag, SIGUSR1, 138, 20},
+      {&dragtrace, drag, SIGUSR2, 140, 20}, {&dragtrace, drag, SIGALRM, 142, 20},
+      {&dragtrace, drag, SIGXCPU, 152, 20}, {&arctrace, arc, SIGUSR1, 138, 5},
+      {&dragtrace, drag, SIGQUIT, 131, 5},  {&arctrace, arc, SIGQUIT, 131, 2},
+      {&dragtrace, drag, SIGVTALRM, 154, 2}, {&dragtrace, drag, SIGPROF, 155, 2},
   };
+  std::mt19937 moments(20260131);
+  std::uniform_int_distribution<unsigned long long> after_bytes(0, 8ull << 20);
   for (const Case& c : cases) {
-    ScratchDir dir;
-    testing_support::RunOptions interrupt;
-    interrupt.signal = c.signal;
-    interrupt.signal_when = once_it_holds_records(dir / "myfile.txt");
-    const Ran r = run(*c.program, c.input, dir, interrupt);
-    EXPECT_EQ(r.outcome.status, c.status);
-    ASSERT_FALSE(r.file.empty());
-    EXPECT_EQ(r.file.back(), '\n') << "a torn last record";
-    const std::size_t records = lines_starting(r.file, "");
-    const bool drag = c.program == &dragtrace;
-    if (drag) {
-      EXPECT_EQ(lines_starting(r.outcome.err, "R "), records);
+    for (int run_number = 0; run_number < c.runs; ++run_number) {
+      ScratchDir dir;
+      testing_support::RunOptions interrupt;
+      interrupt.signal = c.signal;
+      const unsigned long long after = c.runs == 1 ? 0 : after_bytes(moments);
+      interrupt.signal_when = [after, holds = once_it_holds_records(dir / "myfile.txt")](
+                                  pid_t program, const Outcome& so_far) {
+        return holds(program, so_far) && testing_support::bytes_written(program) >= after;
+      };
+      const Ran r = run(*c.program, c.input, dir, interrupt);
+      const std::string shown = name_of(c.program) + " " + strsignal(c.signal) + " after " +
+                                std::to_string(after) + " bytes";
+      EXPECT_EQ(r.outcome.killed_by, 0) << shown;
+      EXPECT_EQ(r.outcome.status, c.status) << shown;
+      ASSERT_FALSE(r.file.empty()) << shown;
+      EXPECT_EQ(r.file.back(), '\n') << shown << ": a torn last record";
+      const std::size_t records = lines_starting(r.file, "");
+      const bool is_drag = c.program == &dragtrace;
+      if (is_drag) {
+        EXPECT_TRUE(whole_records(r.file)) << shown;
+        EXPECT_EQ(lines_starting(r.outcome.err, "R "), records) << shown;
+      }
+      const std::string message = name_of(c.program) + ": interrupted after " +
+                                  std::to_string(records) + (is_drag ? " steps\n" : " records\n");
+      ASSERT_GE(r.outcome.err.size(), message.size()) << shown;
+      EXPECT_EQ(r.outcome.err.substr(r.outcome.err.size() - message.size()), message) << shown;
     }
-    const std::string message = name_of(c.program) +
-                                ": interrupted after " + std::to_string(records) +
-                                (drag ? " steps\n" : " records\n");
-    ASSERT_GE(r.outcome.err.size(), message.size());
-    EXPECT_EQ(r.outcome.err.substr(r.outcome.err.size() - message.size()), message);
   }
 }
 
@@ -312,6 +332,115 @@ TEST(BothPrograms, StopsWhileTheTraceIsBlocked) {
   EXPECT_EQ(run(dragtrace, "0 0 10 1e-4 45 0.1 1\n", twice).outcome.killed_by, SIGINT);
 }
 
+// How a terminal stops taking the trace: nobody drains it (a frozen
+// window, a stalled ssh link), or its output is suspended (Ctrl-S).
+enum class Freeze { not_drained, output_suspended };
+
+struct OnATerminal {
+  int status = -1;  // -2: still running 3 s after the stop
+  std::string screen;
+  std::string file;
+};
+
+// Runs dragtrace with its trace on a terminal that stops taking it once
+// 64 KiB have been read and the program waits to write more (for the
+// second freeze, output is suspended then and what the terminal holds is
+// read). The signal comes then, in the middle of a write that the terminal
+// took part of, mostly. The terminal reads again once the program waits
+// to write its message (a buffer other than the trace's), so that the
+// message can be seen.
+OnATerminal stop_with_a_frozen_terminal(Freeze freeze, int signal) {
+  ScratchDir dir;
+  write_file(dir / "in", "0 0 30 1e-6 45 0.001 1\n");  // 4.3 million steps
+  int controller = -1, terminal = -1;
+  if (openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0) return {};
+  termios raw{};
+  tcgetattr(terminal, &raw);
+  cfmakeraw(&raw);  // the bytes as written: no CR before each LF
+  tcsetattr(terminal, TCSANOW, &raw);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open((dir / "in").c_str(), O_RDONLY);
+    const int null = open("/dev/null", O_WRONLY);
+    if (in < 0 || null < 0 || chdir(dir.path().c_str()) != 0 || dup2(in, 0) < 0 ||
+        dup2(null, 1) < 0 || dup2(terminal, 2) < 0) {
+      _exit(126);
+    }
+    close(controller);
+    execl(dragtrace.c_str(), dragtrace.c_str(), "--no-viewer", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  OnATerminal ran;
+  std::atomic<bool> paused{false}, reads_again{false};
+  std::thread reader([&] {
+    char chunk[4096];
+    for (ssize_t got; (got = read(controller, chunk, sizeof chunk)) > 0;) {
+      ran.screen.append(chunk, static_cast<std::size_t>(got));
+      if (!paused && ran.screen.size() >= (64u << 10)) {
+        paused = true;
+        while (!reads_again) std::this_thread::yield();
+      }
+    }
+  });
+  const auto blocked = [&] { return testing_support::blocked_writing(child, 2); };
+  const bool frozen = wait_for([&] { return paused && blocked(); }, 60s);
+  if (frozen && freeze == Freeze::output_suspended) {
+    tcflow(terminal, TCOOFF);
+    reads_again = true;
+  }
+  const unsigned long long trace_buffer = testing_support::blocked_write_buffer(child, 2);
+  if (frozen) kill(child, signal);
+  // The program's blocks are 64 KiB each: the message's is not the
+  // trace's.
+  const auto writing_the_message = [&] {
+    const unsigned long long buffer = testing_support::blocked_write_buffer(child, 2);
+    return buffer != 0 && (buffer + (64u << 10) < trace_buffer || buffer > trace_buffer + (64u << 10));
+  };
+  const auto ceiling = std::chrono::steady_clock::now() + 3s;
+  while (frozen && !testing_support::has_ended(child) && !writing_the_message() &&
+         std::chrono::steady_clock::now() < ceiling) {
+    std::this_thread::yield();
+  }
+  if (freeze == Freeze::output_suspended) tcflow(terminal, TCOON);
+  reads_again = true;
+  while (!testing_support::has_ended(child) && std::chrono::steady_clock::now() < ceiling) {
+    std::this_thread::yield();
+  }
+  const bool hung = !frozen || !testing_support::has_ended(child);
+  if (hung) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(terminal);
+  reader.join();
+  close(controller);
+  ran.status = hung ? -2 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ran.file = read_file(dir / "myfile.txt");
+  return ran;
+}
+
+// A stop ends the run within the stall time whatever the terminal that
+// shows the trace does: the documented status, every record of the steps
+// made in the file, whole, and the message counting them on a line of its
+// own, after a line the terminal took only part of.
+TEST(Dragtrace, AStopEndsTheRunWhenTheTerminalHasStoppedReading) {
+  for (const Freeze freeze : {Freeze::not_drained, Freeze::output_suspended}) {
+    for (const auto& [signal, status] : {std::pair{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}}) {
+      const std::string shown = std::string(freeze == Freeze::not_drained ? "not drained, "
+                                                                          : "output suspended, ") +
+                                strsignal(signal);
+      const OnATerminal r = stop_with_a_frozen_terminal(freeze, signal);
+      EXPECT_EQ(r.status, status) << shown;
+      EXPECT_TRUE(whole_records(r.file)) << shown;
+      const std::size_t records = lines_starting(r.file, "");
+      const std::string trace = before_message(
+          r.screen, "dragtrace: interrupted after " + std::to_string(records) + " steps\n");
+      EXPECT_GT(trace.size(), 64u << 10) << shown;
+      EXPECT_EQ(trace.back(), '\n') << shown << ": the message on a line of its own";
+      EXPECT_LE(lines_starting(trace, "R "), records) << shown;
+    }
+  }
+}
+
 // A signal ignored at the start (nohup, a background job) stays ignored:
 // the run ends by itself, with the file of a run left alone. The signal
 // comes once the trace shows a step, after the dialogue, when the program
@@ -319,7 +448,7 @@ TEST(BothPrograms, StopsWhileTheTraceIsBlocked) {
 TEST(BothPrograms, ASignalIgnoredAtTheStartStaysIgnored) {
   const std::string input = "0 0 10 1e-6 45 0.1 1\n";  // 1.4 million steps
   const Ran alone = run(dragtrace, input);
-  for (const int signal : {SIGINT, SIGHUP}) {
+  for (const int signal : {SIGINT, SIGHUP, SIGQUIT, SIGUSR1}) {
     testing_support::RunOptions ignored;
     ignored.ignored_signal = signal;
     ignored.signal = signal;

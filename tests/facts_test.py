@@ -36,12 +36,15 @@ args = parser.parse_args()
 
 statuses = ["exit_success", "exit_failure", "exit_bad_argument", "exit_hangup", "exit_interrupt",
             "exit_terminate"]
+# Linux's other stopping signals.
+signal_statuses = {"exit_quit", "exit_signal_base"}
 text_limits = ["number_length_max", "number_refused_at", "excerpt_max"]
 # What each document states; Windows has no SIGTERM.
-states = {"dragtrace.1.in": {"step_limit", *text_limits, *statuses},
-          "arctrace.1.in": {"step_limit", *text_limits, *statuses},
+states = {"dragtrace.1.in": {"step_limit", "stalled_reader_ms", *text_limits, *statuses,
+                             *signal_statuses},
+          "arctrace.1.in": {"step_limit", *text_limits, *statuses, *signal_statuses},
           "windows-readme.txt.in": {"step_limit", *statuses} - {"exit_terminate"},
-          "README.md": {"step_limit", *statuses},
+          "README.md": {"step_limit", *statuses, *signal_statuses},
           "CONTRIBUTING.md": {"exit_success"}}
 failures = []
 

@@ -19,19 +19,21 @@ std::string proc_file(pid_t process, const char* name) {
   return "/proc/" + std::to_string(process) + "/" + name;
 }
 
-// The system call process is blocked in and its first argument, as
+// The system call process is blocked in and its first two arguments, as
 // /proc/PID/syscall gives them; number -1 while it runs.
 struct BlockedCall {
   long number = -1;
   unsigned long long first_argument = 0;
+  unsigned long long second_argument = 0;
 };
 
 BlockedCall blocked_call(pid_t process) {
   std::ifstream call(proc_file(process, "syscall"));
   BlockedCall blocked;
-  std::string first;
-  if (!(call >> blocked.number >> first)) return {};
+  std::string first, second;
+  if (!(call >> blocked.number >> first >> second)) return {};
   blocked.first_argument = std::stoull(first, nullptr, 16);
+  blocked.second_argument = std::stoull(second, nullptr, 16);
   return blocked;
 }
 
@@ -55,6 +57,12 @@ bool in_mask(pid_t process, const char* mask, int signal) {
 bool blocked_writing(pid_t process, int fd) {
   const BlockedCall call = blocked_call(process);
   return call.number == SYS_write && call.first_argument == static_cast<unsigned>(fd);
+}
+
+unsigned long long blocked_write_buffer(pid_t process, int fd) {
+  const BlockedCall call = blocked_call(process);
+  const bool writing = call.number == SYS_write && call.first_argument == static_cast<unsigned>(fd);
+  return writing ? call.second_argument : 0;
 }
 
 bool blocked_reading(pid_t process, int fd) {

@@ -16,6 +16,10 @@ bool blocked_writing(pid_t process, int fd);
 bool blocked_reading(pid_t process, int fd);
 bool blocked_opening(pid_t process);
 
+// Where the bytes are that process is blocked writing to fd, or 0: which
+// of the program's buffers waits.
+unsigned long long blocked_write_buffer(pid_t process, int fd);
+
 // Whether child, a process this one started, has ended; it is left to be
 // waited for.
 bool has_ended(pid_t child);

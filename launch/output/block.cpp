@@ -46,12 +46,12 @@ void Block::flush() {
 std::size_t Block::write_pieces(const char* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    // Given up only at a line end: a reader never has part of a line.
-    const bool may_give_up = stopping_ == WhenStopping::give_up_a_stalled_reader &&
-                             (done == 0 || data[done - 1] == '\n');
+    // A terminal may take part of a piece, and stop reading then: the rest
+    // of the line is given up too, or a stop would wait for it for good.
     const std::size_t end = done + piece_end(data + done, size - done, piece_max_);
-    const long written = may_give_up ? write_unless_stalled(fd_, data + done, end - done, stop_)
-                                     : write_some(fd_, data + done, end - done);
+    const long written = stopping_ == WhenStopping::give_up_a_stalled_reader
+                             ? write_unless_stalled(fd_, data + done, end - done, stop_)
+                             : write_some(fd_, data + done, end - done);
     if (written == reader_stalled) {
       failure.give_up();
       return done;

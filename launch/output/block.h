@@ -1,5 +1,6 @@
 // Text collected for one channel and written out in whole lines only: a
-// reader, or a program ended at any moment, never sees part of a line.
+// reader, or a program ended at any moment, never sees part of a line, but
+// for a terminal given up for a stop when it had taken part of one (torn).
 #pragma once
 
 #include <cerrno>
@@ -79,7 +80,8 @@ class Block {
   Failure failure;
   // Lines that reached the descriptor whole.
   std::uint64_t lines_written() const { return lines_written_; }
-  // Whether a failed write left part of a line that could not be cut away.
+  // Whether a failed or given-up write left part of a line that could not
+  // be cut away: its reader has it.
   bool torn() const { return torn_; }
 
  private:

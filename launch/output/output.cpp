@@ -152,7 +152,11 @@ void Output::write_message(std::string_view text) {
 
 void Output::tell(std::string_view message) {
   trace_.flush();
-  std::string line = console_line_open_ ? "\n" : "";
+  // A terminal given up for a stop may have taken part of a trace line:
+  // the message starts a line of its own after it, once.
+  const bool trace_line_open = trace_.torn() && !torn_trace_ended_;
+  torn_trace_ended_ = trace_.torn();
+  std::string line = console_line_open_ || trace_line_open ? "\n" : "";
   console_line_open_ = false;
   line += program_;
   line += ": ";

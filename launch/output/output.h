@@ -144,6 +144,7 @@ class Output {
   // that messages go to: a message then starts with a line end of its own.
   bool console_line_open_ = false;
   int shares_console_ = -1;  // not yet looked at
+  bool torn_trace_ended_ = false;  // by a message's line end
   bool stop_told_ = false;
   bool failures_told_ = false;
   bool channels_whole_ = true;  // as told

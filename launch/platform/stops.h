@@ -1,5 +1,6 @@
-// Ctrl-C (SIGINT), SIGTERM and SIGHUP (the terminal closed) during a run,
-// and the Windows console's events: noted in the run's stop flag and acted
+// Ctrl-C (SIGINT), Ctrl-\ (SIGQUIT), SIGTERM, SIGHUP (the terminal closed)
+// and every other signal that would end the program from outside during a
+// run, and the Windows console's events: noted in the run's stop flag and acted
 // on at the end of the pass under way, so that everything computed so far
 // is written out and the trajectory file holds no torn line. And the
 // events that must not end a program whose reader has gone or whose file

@@ -6,7 +6,14 @@
 namespace launch {
 namespace {
 
-constexpr int stopping_signals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal that would end the program and that it may catch, but the
+// faults of the program itself (SIGSEGV, SIGFPE, ...), SIGPIPE and SIGXFSZ
+// (failed writes, install_event_handlers) and the real-time signals.
+// SIGQUIT (Ctrl-\) would dump core and lose the records not yet written:
+// it stops the run like Ctrl-C, and a second one still dumps core. SIGXCPU
+// comes at the soft CPU-time limit, well before the hard one kills.
+constexpr int stopping_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                                    SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
 // The run's flag, for the handler: it can be given nothing else.
 StopFlag* stop_flag = nullptr;
@@ -49,15 +56,10 @@ void catch_stops(StopFlag& stop) {
 }
 
 // As a shell reports a program that the signal ended.
-static_assert(exit_hangup == 128 + SIGHUP && exit_interrupt == 128 + SIGINT &&
-              exit_terminate == 128 + SIGTERM);
+static_assert(exit_hangup == exit_signal_base + SIGHUP && exit_interrupt == exit_signal_base + SIGINT &&
+              exit_quit == exit_signal_base + SIGQUIT &&
+              exit_terminate == exit_signal_base + SIGTERM);
 
-int stop_status(int signal) {
-  switch (signal) {
-    case SIGHUP: return exit_hangup;
-    case SIGINT: return exit_interrupt;
-    default: return exit_terminate;  // SIGTERM, the third of stopping_signals
-  }
-}
+int stop_status(int signal) { return exit_signal_base + signal; }
 
 }  // namespace launch

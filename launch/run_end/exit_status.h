@@ -16,8 +16,10 @@ inline constexpr int exit_bad_argument = 2;
 // Stopped from outside: 128 + the signal's number, as a shell reports a
 // program that the signal ended. Windows's console events take the numbers
 // of the signals they stand for.
+inline constexpr int exit_signal_base = 128;  // and the signal's number, for every other one
 inline constexpr int exit_hangup = 129;     // SIGHUP; the console window closed, logoff, shutdown
 inline constexpr int exit_interrupt = 130;  // SIGINT; Ctrl-C, and Ctrl-Break on Windows
+inline constexpr int exit_quit = 131;       // SIGQUIT, Ctrl-\, on Linux only
 inline constexpr int exit_terminate = 143;  // SIGTERM, on Linux only
 
 }  // namespace launch

@@ -13,7 +13,7 @@ enum class Ending {
   landed,         // below ground: the run ended by itself
   stalled,        // the time step made no progress; it would never end
   limit_reached,  // as many passes as a run may make, and still aloft
-  interrupted,    // Ctrl-C, SIGTERM or SIGHUP
+  interrupted,    // Ctrl-C, SIGTERM, SIGHUP or another stopping signal
   file_failed,    // a record could not be written to the file
 };
 
