@@ -139,8 +139,10 @@ def help_states(program, windows):
     passes = {"dragtrace": "steps", "arctrace": "records"}[program]
     stops = (f"{n['exit_hangup']} the console window closed, logoff or{end}shutdown; "
              f"{n['exit_interrupt']} Ctrl-C or Ctrl-Break.{end}" if windows else
-             f"{n['exit_hangup']}, {n['exit_interrupt']} or {n['exit_terminate']} stopped by "
-             f"SIGHUP, SIGINT or{end}SIGTERM.{end}")
+             f"{n['exit_hangup']}, {n['exit_interrupt']}, {n['exit_quit']} or {n['exit_terminate']} "
+             f"stopped by SIGHUP, SIGINT,{end}SIGQUIT or SIGTERM; {n['exit_signal_base']} + the "
+             f"signal's number stopped by SIGUSR1,{end}SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF or "
+             f"SIGXCPU.{end}")
     return [f"A flight still aloft after {n['step_limit']} {passes} is stopped there.{end}",
             f"{end}Exit status: {n['exit_success']} a run that ended by itself ",
             f" channel written; {n['exit_failure']} bad input, ",

@@ -35,7 +35,9 @@ std::string with_facts(std::string text, std::uint64_t step_limit) {
                         {"@exit_bad_argument@", exit_bad_argument},
                         {"@exit_hangup@", exit_hangup},
                         {"@exit_interrupt@", exit_interrupt},
-                        {"@exit_terminate@", exit_terminate}};
+                        {"@exit_quit@", exit_quit},
+                        {"@exit_terminate@", exit_terminate},
+                        {"@exit_signal_base@", exit_signal_base}};
   for (const Fact& fact : facts) {
     const std::string digits = std::to_string(fact.value);
     for (std::size_t at = text.find(fact.name); at != std::string::npos;

@@ -7,8 +7,9 @@ const char* const help_options = R"(  -h, --help  show this help and exit
 )";
 
 const char* const help_stops =
-    R"(@exit_hangup@, @exit_interrupt@ or @exit_terminate@ stopped by SIGHUP, SIGINT or
-SIGTERM.
+    R"(@exit_hangup@, @exit_interrupt@, @exit_quit@ or @exit_terminate@ stopped by SIGHUP, SIGINT,
+SIGQUIT or SIGTERM; @exit_signal_base@ + the signal's number stopped by SIGUSR1,
+SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF or SIGXCPU.
 )";
 
 std::string help_pointer(const char* program) { return std::string("See ") + program + "(1).\n"; }
