@@ -21,6 +21,7 @@ packages=(
   lintian dpkg-dev file unzip          # the Debian package and the Windows ZIP
   git                                  # the quick start, followed in a copy of the tracked files
   python3                              # the test counts, from CTest's JUnit file
+  python3-mpmath                       # the angle's sine and cosine against a 100-digit reference
 )
 
 install_missing() {
