@@ -1,6 +1,8 @@
 #include "dialogue/fixed_point.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace launch {
 namespace {
@@ -30,7 +32,7 @@ bool is_less(const Fraction& a, const Fraction& b, int n) {
 Fraction multiply(const Fraction& a, const Fraction& b, int n) {
   // The whole product, 2n words; a[i] * b[j] weighs 2^(-32 (i + j + 2)),
   // word i + j + 1 of it. Each row adds into words no row before it set.
-  std::array<std::uint32_t, 2 * (max_words + spare_words)> product{};
+  std::array<std::uint32_t, std::size_t{2} * (max_words + spare_words)> product{};
   for (int i = n - 1; i >= 0; --i) {
     std::uint64_t carry = 0;
     for (int j = n - 1; j >= 0; --j) {
@@ -148,7 +150,8 @@ Rounded round_to_double(const Bounded& b, int n) {
   const std::uint64_t last_two =
       static_cast<std::uint64_t>(distance.words[n - 2]) << word_bits | distance.words[n - 1];
   const int quarter_bits = word_bits * n - 55;
-  const std::uint64_t quarter = quarter_bits >= 64 ? UINT64_MAX : std::uint64_t{1} << quarter_bits;
+  const std::uint64_t quarter =
+      quarter_bits >= 64 ? UINT64_MAX : std::uint64_t{1} << std::max(quarter_bits, 0);
   const bool proven = f.error < quarter && (far || last_two > f.error);
   const double nearest = static_cast<double>(mantissa + (above ? 1 : 0));
   return {std::ldexp(nearest, f.exponent - 53), proven};

@@ -60,7 +60,7 @@ Bounded normalized(const Bounded& b, int n);
 // proven to be: the nearest to b.value may differ from the exact number's
 // nearest only if the exact number lies on the other side of a midpoint
 // between two doubles, so it is proven when b is farther from the midpoints
-// than its error. (A normal double; b not zero.)
+// than its error. (A normal double; b not zero; n at least 2.)
 struct Rounded {
   double value;
   bool proven;
