@@ -11,9 +11,9 @@
 namespace launch {
 namespace {
 
-// Below this, sin x rounds to x and cos x to 1: x - sin x < x^3/6, less
-// than half the spacing of the doubles just below |x| (2^-54 |x| at
-// least) while x^2 < 3 * 2^-53; and 1 - cos x < x^2/2 = 2^-55, less than
+// Below this, sin x rounds to x and cos x to 1: |x - sin x| < |x|^3/6,
+// less than half the spacing of the doubles just below |x| (2^-54 |x| at
+// least) while x^2 < 3 * 2^-53; and 1 - cos x < x^2/2 < 2^-55, less than
 // half the spacing below 1 (2^-54). (Neither is ever exactly halfway: the
 // sine and cosine of a double other than 0 are irrational.)
 constexpr double tiny_angle = 0x1p-27;
