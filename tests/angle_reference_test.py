@@ -9,8 +9,8 @@ as radians, zeros, subnormals, the largest doubles, and the doubles around
 the smallest angles whose sine or cosine is not the angle or 1. Every sine
 and cosine must be the double nearest the exact value: mpmath's at 100
 digits (332 bits; the hardest known cases for sin and cos need about 120),
-rounded once. Then the later attempts at a precision too low to decide
-(radians, starting at 2 and 3 words) on a part of them; on Linux without an
+rounded once. Then the same from a first attempt at a precision too low
+to decide them all (2 and 3 words), on a part of them; on Linux without an
 emulator, the same bits with glibc made to take its other processor path.
 Also checks the tables of angle_tables.h against mpmath's pi, and says how
 often glibc's own sin and cos (Python's math) are not correctly rounded.
@@ -209,10 +209,11 @@ def main():
         _, results = run_tool(command, ["radians"], xs)
         wrong += check(name, xs, results, lambda x: x)[0]
         subset += xs[::8]
+    # From 2 words about a quarter of the results need a second attempt
+    # (from the programs' 4, none of a million angles did).
     for words in ("2", "3"):
         _, results = run_tool(command, ["radians", words], subset)
-        wrong += check(f"starting at {words} words, where later attempts are needed more often", subset, results,
-                       lambda x: x)[0]
+        wrong += check(f"the first attempt at {words} words", subset, results, lambda x: x)[0]
 
     if not args.emulator:
         print(f"Linux with GLIBC_TUNABLES={OTHER_GLIBC_PATH} (glibc's other sin and cos):")
