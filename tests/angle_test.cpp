@@ -1,6 +1,8 @@
-// The exact reduction of large angles against values from elsewhere: sin
-// and cos rounded correctly from exact rational arithmetic, and glibc's,
-// which reduces exactly too.
+// The angle's sine and cosine against values from elsewhere: sin and cos
+// rounded correctly from exact rational arithmetic, and glibc's, which
+// reduces exactly too (tests/angle_reference_test.py checks a million more
+// against mpmath); and the rounding test that decides when a result is
+// proven.
 #include "dialogue/angle.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <random>
 
+#include "dialogue/fixed_point.h"
 #include "dialogue/launch.h"
 
 namespace {
@@ -39,8 +42,7 @@ double radians(double alf) { return (alf * launch::PI) / 180; }
 // multiple of pi/2 in rational arithmetic (Python's fractions, pi from
 // Machin's formula to 2400 bits) and Taylor series to 2^-300. glibc 2.36
 // gives the same doubles for all of these but one: the double closest to a
-// multiple of pi/2 relative to its size, 6381956970095103 * 2^797, whose cos
-// it has 8 units off.
+// multiple of pi/2, 6381956970095103 * 2^797, whose cos it has 8 units off.
 const Exact exact[] = {
     {radians(1e16), -0x1.c07779b3a43f0p-1, 0x1.ee0d13d075373p-2},
     {radians(1e17), 0x1.cd9dc0a580abep-1, -0x1.baf7007111733p-2},
@@ -58,7 +60,7 @@ const Exact exact[] = {
     {radians(1e250), -0x1.307fcf1616e7cp-3, 0x1.fa4f282b7fdeap-1},
     {radians(1e300), 0x1.fffd0a451b5a5p-1, -0x1.b86d8875f837fp-8},
     {radians(5e307), -0x1.fb89081d9c90dp-1, -0x1.0ddf4bcc3df0dp-3},
-    {launch::runtime_reduction_below, -0x1.44ad2614e80abp-3, 0x1.f98669d7aedb8p-1},
+    {1024, -0x1.44ad2614e80abp-3, 0x1.f98669d7aedb8p-1},
     {DBL_MAX, 0x1.452fc98b34e97p-8, -0x1.fffe62ecfab75p-1},
     {-DBL_MAX, -0x1.452fc98b34e97p-8, -0x1.fffe62ecfab75p-1},
     {0x1p1023, 0x1.205248cbdb760p-1, -0x1.a719f26c232bfp-1},
@@ -69,17 +71,17 @@ const Exact exact[] = {
     {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53, -0x1p0},
 };
 
-TEST(ExactReduction, WithinOneUnitOfTheCorrectlyRoundedValues) {
+TEST(SinCos, TheCorrectlyRoundedValues) {
   for (const Exact& e : exact) {
-    const launch::SinCos got = launch::sin_cos_reduced(e.x);
-    EXPECT_LE(ulps_apart(got.sin, e.sin), 1u) << std::hexfloat << e.x << ": " << got.sin;
-    EXPECT_LE(ulps_apart(got.cos, e.cos), 1u) << std::hexfloat << e.x << ": " << got.cos;
+    const launch::SinCos got = launch::sin_cos(e.x);
+    EXPECT_EQ(got.sin, e.sin) << std::hexfloat << e.x << ": " << got.sin;
+    EXPECT_EQ(got.cos, e.cos) << std::hexfloat << e.x << ": " << got.cos;
   }
 }
 
-TEST(ExactReduction, NotANumberWhereTheRuntimeGivesNone) {
+TEST(SinCos, NotANumberForInfinitiesAndNotANumber) {
   for (const double x : {INFINITY, -INFINITY, NAN}) {
-    const launch::SinCos got = launch::sin_cos_reduced(x);
+    const launch::SinCos got = launch::sin_cos(x);
     EXPECT_TRUE(std::isnan(got.sin) && std::isnan(got.cos)) << x;
   }
 }
@@ -88,7 +90,7 @@ TEST(ExactReduction, NotANumberWhereTheRuntimeGivesNone) {
 // glibc reduces every argument exactly: random doubles of every binary
 // exponent from 0 to 1023 must agree with it to one unit. (Elsewhere the
 // runtime is no reference.)
-TEST(ExactReduction, AgreesWithGlibcAtEveryExponent) {
+TEST(SinCos, AgreesWithGlibcAtEveryExponent) {
   std::mt19937_64 random(20260514);
   int compared = 0;
   int equal = 0;
@@ -96,30 +98,68 @@ TEST(ExactReduction, AgreesWithGlibcAtEveryExponent) {
     for (int i = 0; i < 200; ++i) {
       const double mantissa = 1 + std::ldexp(static_cast<double>(random() >> 12), -52);
       const double x = (i % 2 == 0 ? 1 : -1) * std::ldexp(mantissa, exponent);
-      const launch::SinCos got = launch::sin_cos_reduced(x);
+      const launch::SinCos got = launch::sin_cos(x);
       ASSERT_LE(ulps_apart(got.sin, std::sin(x)), 1u) << std::hexfloat << x;
       ASSERT_LE(ulps_apart(got.cos, std::cos(x)), 1u) << std::hexfloat << x;
       compared += 2;
       equal += (got.sin == std::sin(x)) + (got.cos == std::cos(x));
     }
   }
-  std::printf("exact reduction: %d of %d values equal to glibc's, the rest 1 unit apart\n",
+  std::printf("sin_cos: %d of %d values equal to glibc's, the rest 1 unit apart\n",
               equal, compared);
 }
 #endif
 
-// Below the threshold the runtime's own sin and cos are used on every
-// platform: the bits of every launch angle a person types stay as they were.
-TEST(ExactReduction, SmallAnglesKeepTheRuntimesBits) {
-  for (const double alf : {0.0, 30.0, 45.0, -60.0, 90.0, 180.0, 360.0, 1e4, 58000.0}) {
-    const double alf1 = radians(alf);
-    const launch::Velocity v = launch::derive_velocity(alf, 10);
-    EXPECT_EQ(v.Vx, std::cos(alf1) * 10) << alf;
-    EXPECT_EQ(v.Vy, std::sin(alf1) * 10) << alf;
+// Zeros keep their sign, and the tiniest angles give themselves and 1:
+// x - sin x < x^3/6 and 1 - cos x < x^2/2 are far below half a unit there.
+TEST(SinCos, ZerosAndTinyAngles) {
+  for (const double x : {0.0, -0.0, 0x1p-1074, -0x1p-1074, 0x1p-1022, 1e-300, -0x1.fffffffffffffp-28}) {
+    const launch::SinCos got = launch::sin_cos(x);
+    EXPECT_EQ(std::signbit(got.sin), std::signbit(x)) << x;
+    EXPECT_EQ(got.sin, x) << x;
+    EXPECT_EQ(got.cos, 1.0) << x;
   }
-  const double below = std::nextafter(launch::runtime_reduction_below, 0);
-  EXPECT_EQ(launch::sin_cos(below).sin, std::sin(below));
-  EXPECT_EQ(launch::sin_cos(below).cos, std::cos(below));
+}
+
+// Where the first attempt starts changes how often a later one is needed,
+// never the result.
+TEST(SinCos, TheSameWhateverTheFirstPrecision) {
+  for (const Exact& e : exact) {
+    for (int words = 2; words <= launch::max_words; ++words) {
+      const launch::SinCos got = launch::sin_cos(e.x, words);
+      EXPECT_EQ(got.sin, e.sin) << std::hexfloat << e.x << " from " << words << " words";
+      EXPECT_EQ(got.cos, e.cos) << std::hexfloat << e.x << " from " << words << " words";
+    }
+  }
+}
+
+// 1 + 2^-53 + offset units (2^-63: the fraction 1/2 + 2^-54 in 2 words,
+// times 2): proven only when farther than the error from the midpoint
+// between 1 and its next double, and, at 1 itself, from the midpoint
+// 1 - 2^-54 below (2^9 units away), where the doubles lie twice as close.
+TEST(RoundToDouble, ProvenOnlyFartherFromTheMidpointsThanTheError) {
+  struct Case {
+    int offset;
+    std::uint64_t error;
+    double value;
+    bool proven;
+  };
+  const Case cases[] = {
+      {-1024, 3, 1.0, true},       {-1024, 511, 1.0, true},          {-1024, 512, 1.0, false},
+      {-4, 3, 1.0, true},          {-3, 3, 1.0, false},              {0, 3, 1.0, false},
+      {3, 3, 1 + 0x1p-52, false},  {4, 3, 1 + 0x1p-52, true},        {1023, 3, 1 + 0x1p-52, true},
+      {1023, 511, 1 + 0x1p-52, true},
+  };
+  for (const Case& c : cases) {
+    launch::Bounded b;
+    b.value.words[0] = 0x80000000u;
+    b.value.words[1] = static_cast<std::uint32_t>(0x400 + c.offset);
+    b.exponent = 1;
+    b.error = c.error;
+    const launch::Rounded got = launch::round_to_double(b, 2);
+    EXPECT_EQ(got.value, c.value) << c.offset << " +- " << c.error;
+    EXPECT_EQ(got.proven, c.proven) << c.offset << " +- " << c.error;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "end_to_end.h"
 
+#include "reference_angles.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,8 +97,9 @@ Expected drag_model(double x0, double y0, double v0, double st, double alf, doub
                     double m) {
   auto g6 = testing_support::printf_general;
   auto f6 = testing_support::printf_fixed;
-  const double g = -9.8, alf1 = alf * 3.1415926535 / 180;
-  double Vx = std::cos(alf1) * v0, Vy = std::sin(alf1) * v0, t = 0;
+  const double g = -9.8;
+  const testing_support::ReferenceSinCos angle = testing_support::reference_sin_cos(alf);
+  double Vx = angle.cos * v0, Vy = angle.sin * v0, t = 0;
   double Fx = (-n * v0) * Vx, Fy = m * g - (n * v0) * Vy;
   double ymi = y0 - st * Vy, xmi = x0 - st * Vx;
   Expected e;
@@ -123,8 +126,8 @@ Expected drag_model(double x0, double y0, double v0, double st, double alf, doub
 
 std::string arc_model(double x0, double y0, double v0, double st, double alf) {
   auto f6 = testing_support::printf_fixed;
-  const double alf1 = alf * 3.1415926535 / 180, vx = std::cos(alf1) * v0,
-               vy = std::sin(alf1) * v0;
+  const testing_support::ReferenceSinCos angle = testing_support::reference_sin_cos(alf);
+  const double vx = angle.cos * v0, vy = angle.sin * v0;
   std::string expected;
   double y;
   double t = 1;

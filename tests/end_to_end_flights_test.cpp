@@ -53,6 +53,13 @@ TEST(Dragtrace, AgreesWithASecondModel) {
       // flight, and one whose x never moves (xmi, x0 and x1 the same).
       {"0 0 100 1e-4 45 0.001 1", 0, 0, 100, 1e-4, 45, 0.001, 1},
       {"0 10 0 0.1 45 0.1 1", 0, 10, 0, 0.1, 45, 0.1, 1},
+      // Launches whose bytes differed between platforms or processors while
+      // the C library gave the sine and cosine: long runs where one unit of
+      // Vx reaches a printed digit (glibc's cosine is one unit off at 24.34
+      // and 17.6 degrees; MinGW's of 90 degrees 312,931 units).
+      {"0 0 40 0.0001 24.34 0.00116 0.057", 0, 0, 40, 0.0001, 24.34, 0.00116, 0.057},
+      {"0 0 40 1e-5 17.6 0.001 0.1", 0, 0, 40, 1e-5, 17.6, 0.001, 0.1},
+      {"0 0 20 1e-5 90 0.001 1", 0, 0, 20, 1e-5, 90, 0.001, 1},
   };
   for (const Case& c : cases) {
     const Expected e = drag_model(c.x0, c.y0, c.v0, c.st, c.alf, c.n, c.m);

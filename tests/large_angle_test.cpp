@@ -1,5 +1,5 @@
 // Huge launch angles on the real dragtrace: the velocity in its report is
-// the one glibc's exactly reduced cos and sin give, on every platform.
+// the one the exact cos and sin give, on every platform.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +19,7 @@ struct Report {
 // printf("%g") of cos(alf1) * 10 and sin(alf1) * 10, alf1 = (alf *
 // 3.1415926535) / 180, by glibc 2.36 on Linux (compiled with gcc -O0
 // -ffp-contract=off); its sin and cos reduce exactly, and agree here with
-// values rounded from exact rational arithmetic.
+// values rounded from exact rational arithmetic (tests/angle_test.cpp).
 const Report glibc_reports[] = {
     {"1e16", "4.82472", "-8.75912"},   {"1e17", "-4.32583", "9.01594"},
     {"1e18", "-6.89767", "7.24032"},   {"1e19", "3.18416", "-9.47951"},
@@ -46,7 +46,7 @@ std::string velocity_lines(const std::string& out) {
   return lines;
 }
 
-TEST(LargeAngles, TheReportedVelocityIsGlibcs) {
+TEST(LargeAngles, TheReportedVelocityIsTheExactOne) {
   testing_support::RunOptions options;
   options.environment = {"DISPLAY=:0"};  // so that the quiet viewer is started: no message
   for (const Report& r : glibc_reports) {

@@ -22,6 +22,7 @@ packages=(
   git                                  # the quick start, followed in a copy of the tracked files
   chromium chromium-driver python3-selenium  # the flights page, in a headless browser
   python3                              # the test counts, from CTest's JUnit file
+  python3-mpmath                       # the angle's sine and cosine against a 100-digit reference
 )
 
 install_missing() {

@@ -1,181 +1,151 @@
 #include "dialogue/angle.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 
+#include "dialogue/angle_tables.h"
+#include "dialogue/sine_series.h"
+
 namespace launch {
 namespace {
 
-// The first 1280 bits of 2/pi after the binary point, most significant
-// first: pi from Machin's formula, 16 atan(1/5) - 4 atan(1/239), in integer
-// arithmetic with 128 guard bits, and checked against Stormer's formula.
-// The largest double needs the first 38 words.
-constexpr std::uint32_t two_over_pi[] = {
-    0xA2F9836E, 0x4E441529, 0xFC2757D1, 0xF534DDC0, 0xDB629599, 0x3C439041,
-    0xFE5163AB, 0xDEBBC561, 0xB7246E3A, 0x424DD2E0, 0x06492EEA, 0x09D1921C,
-    0xFE1DEB1C, 0xB129A73E, 0xE88235F5, 0x2EBB4484, 0xE99C7026, 0xB45F7E41,
-    0x3991D639, 0x835339F4, 0x9C845F8B, 0xBDF9283B, 0x1FF897FF, 0xDE05980F,
-    0xEF2F118B, 0x5A0A6D1F, 0x6D367ECF, 0x27CB09B7, 0x4F463F66, 0x9E5FEA2D,
-    0x7527BAC7, 0xEBE5F17B, 0x3D0739F7, 0x8A5292EA, 0x6BFB5FB1, 0x1F8D5D08,
-    0x56033046, 0xFC7B6BAB, 0xF0CFBC20, 0x9AF4361D,
-};
+// Below this, sin x rounds to x and cos x to 1: |x - sin x| < |x|^3/6,
+// less than half the spacing of the doubles just below |x| (2^-54 |x| at
+// least) while x^2 < 3 * 2^-53; and 1 - cos x < x^2/2 < 2^-55, less than
+// half the spacing below 1 (2^-54). (Neither is ever exactly halfway: the
+// sine and cosine of a double other than 0 are irrational.)
+constexpr double tiny_angle = 0x1p-27;
+constexpr double quarter_pi_below = 0x1.921fb54442d18p-1;  // the double below pi/4
 
-// The 2/pi words multiplied with the 53-bit mantissa: they leave at least
-// 223 bits after the binary point, 192 of them kept. No double lies closer
-// to a multiple of pi/2 than about 2^-61 of itself, so at least 130 of those
-// are significant, and the truncated rest of 2/pi counts for less than
-// 2^-170.
-constexpr int window_words = 8;
-constexpr double quarter_pi = 0.78539816339744830962;
+// 2/pi's words times x's window: m * 2/pi with the multiples of 4 left
+// out, a big integer in 32-bit words, least significant first.
+constexpr int most_window_words = max_words + spare_words + 3;
+using Product = std::array<std::uint32_t, most_window_words + 2>;
 
-// pi/2: the double nearest it and the rest (from the same computation of pi).
-constexpr double half_pi_hi = 0x1.921fb54442d18p+0;
-constexpr double half_pi_lo = 0x1.1a62633145c07p-54;
-
-// A number as the unevaluated sum hi + lo, |lo| at most half a unit of hi.
-struct DoubleDouble {
-  double hi;
-  double lo;
-};
-
-// Veltkamp's split of a into two halves of 26 bits each, exactly.
-DoubleDouble halves(double a) {
-  const double c = 134217729.0 * a;  // 2^27 + 1
-  const double hi = c - (c - a);
-  return {hi, a - hi};
-}
-
-// a * b exactly, as Dekker has it, without a fused multiply-add.
-DoubleDouble exact_product(double a, double b) {
-  const double p = a * b;
-  const DoubleDouble x = halves(a);
-  const DoubleDouble y = halves(b);
-  const double rest = ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo;
-  return {p, rest};
-}
-
-// A big number in 32-bit words, least significant first.
-using Product = std::array<std::uint32_t, window_words + 2>;
-
-// m * the window of 2/pi that starts at word first, as an integer.
-Product times_two_over_pi(std::uint64_t m, int first) {
+Product times_two_over_pi(std::uint64_t m, int first, int window) {
   const std::uint32_t m_words[2] = {static_cast<std::uint32_t>(m),
                                     static_cast<std::uint32_t>(m >> 32)};
   Product p{};
   for (int j = 0; j < 2; ++j) {
     std::uint64_t carry = 0;
-    for (int i = 0; i < window_words; ++i) {
-      const std::uint64_t word = two_over_pi[first + window_words - 1 - i];
+    for (int i = 0; i < window; ++i) {
+      const std::uint64_t word = two_over_pi[first + window - 1 - i];
       const std::uint64_t sum = word * m_words[j] + p[i + j] + carry;
       p[i + j] = static_cast<std::uint32_t>(sum);
       carry = sum >> 32;
     }
-    // j is 0 or 1 and p has window_words + 2 words; cppcheck loses track of j.
-    // cppcheck-suppress containerOutOfBounds
-    p[window_words + j] = static_cast<std::uint32_t>(carry);
+    p[window + j] = static_cast<std::uint32_t>(carry);
   }
   return p;
 }
 
-// count (at most 64) bits of p from bit number from up; bits below 0 are 0.
-std::uint64_t bits_of(const Product& p, int from, int count) {
-  std::uint64_t bits = 0;
-  for (int k = from + count - 1; k >= from; --k) {
-    const bool bit = k >= 0 && k < 32 * static_cast<int>(p.size()) && ((p[k / 32] >> (k % 32)) & 1);
-    bits = bits << 1 | (bit ? 1 : 0);
-  }
-  return bits;
+// The 32 bits of p from bit number from up; bits outside p are 0.
+std::uint32_t bits_from(const Product& p, int from) {
+  const int size = static_cast<int>(p.size());
+  const auto word = [&](int i) -> std::uint64_t { return i >= 0 && i < size ? p[i] : 0; };
+  const int low = from >= 0 ? from / 32 : -((31 - from) / 32);  // rounded down
+  const int shift = from - 32 * low;
+  return static_cast<std::uint32_t>((word(low) | word(low + 1) << 32) >> shift);
 }
 
 struct Reduced {
-  DoubleDouble r;     // the remainder, |r| at most pi/4
-  unsigned quadrant;  // x = r + quadrant * pi/2, modulo 2 pi
+  Bounded r;          // |x| - quadrant * pi/2, in [0, pi/4] after the sign
+  bool negative;      // the remainder is -r
+  unsigned quadrant;  // modulo 4
 };
 
-// x (finite, positive) modulo pi/2, to the nearest multiple.
-Reduced reduce(double x) {
+// x (finite, above pi/4) reduced by the nearest multiple of pi/2, Payne and
+// Hanek's way: x = m * 2^e exactly, and x * 2/pi from the bits of 2/pi
+// that matter. Those before word `first` make multiples of 4, which do not
+// change the quadrant; the window of the next n + spare_words + 3 words
+// leaves out a rest of 2/pi below 2^-(32 (first + window)), which adds less
+// than 2^(53 + e) times that, under 2^(86 - 32 window), to the fraction f
+// of x * 2/pi: under 2^-10 units of r's n words after the at most
+// 32 spare_words leading zeros (no double is within 2^-62 of a multiple of
+// pi/2, so there are at most 62 of them).
+Reduced reduce(double x, int n) {
   int exponent = 0;
-  const double mantissa = std::frexp(x, &exponent);  // x = mantissa * 2^exponent
+  const double mantissa = std::frexp(x, &exponent);
   const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
-  const int e = exponent - 53;  // x = m * 2^e
-  // The bits of 2/pi before word first make multiples of 4 of x * 2/pi,
-  // which do not change the quadrant.
+  const int e = exponent - 53;
   const int first = e > 2 ? (e - 2) / 32 : 0;
-  const Product p = times_two_over_pi(m, first);
-  const int point = 32 * (first + window_words) - e;  // bits after the binary point
+  const int window = n + spare_words + 3;
+  const Product p = times_two_over_pi(m, first, window);
+  const int point = 32 * (first + window) - e;  // bits after the binary point
 
-  unsigned quadrant = static_cast<unsigned>(bits_of(p, point, 2));
-  std::uint64_t hi = bits_of(p, point - 64, 64);
-  std::uint64_t mid = bits_of(p, point - 128, 64);
-  std::uint64_t lo = bits_of(p, point - 192, 64);
-  // A fraction of one half or more belongs to the next multiple: it is then
-  // 1 - fraction short of it.
-  const bool short_of_next = (hi >> 63) != 0;
-  if (short_of_next) {
+  const int kept = n + spare_words;
+  Fraction f;
+  for (int i = 0; i < kept; ++i) f.words[i] = bits_from(p, point - 32 * (i + 1));
+  unsigned quadrant = bits_from(p, point) & 3;
+  // A fraction of one half or more is short of the next multiple by 1 - f.
+  const bool negative = (f.words[0] >> 31) != 0;
+  if (negative) {
     ++quadrant;
-    hi = ~hi;
-    mid = ~mid;
-    lo = ~lo;
-    if (++lo == 0 && ++mid == 0) ++hi;
+    f = complement(f, kept);
   }
-  int shift = 0;
-  while ((hi >> 63) == 0 && shift < 192) {
-    hi = hi << 1 | mid >> 63;
-    mid = mid << 1 | lo >> 63;
-    lo <<= 1;
-    ++shift;
+  // f in [0, 1/2], its leading zeros shifted out (v in [1/2, 1)): v is off
+  // by under 3 units (1 from the words not kept, 1 from those of v's last,
+  // and the rest of 2/pi). Then r = v (pi/4) 2^(1 - zeros): pi/4 from n
+  // words is 1 unit short, the product truncated 1 more, and the two
+  // errors' product 1: 6 units, 12 after the one shift that normalizes a
+  // product of v at least 1/2 and pi/4.
+  const int zeros = std::min(leading_zeros(f, kept), 32 * spare_words);
+  const Fraction v = shift_left(f, zeros, kept);
+  Fraction pi4;
+  for (int i = 0; i < n; ++i) pi4.words[i] = quarter_pi[i];
+  const Bounded r = normalized({multiply(v, pi4, n), 1 - zeros, 3 + 3}, n);
+  return {r, negative, quadrant & 3};
+}
+
+// |x| at most pi/4: its mantissa, exactly.
+Bounded as_fraction(double x) {
+  int exponent = 0;
+  const auto m = static_cast<std::uint64_t>(std::ldexp(std::frexp(x, &exponent), 53));
+  Bounded r;
+  r.value.words[0] = static_cast<std::uint32_t>(m >> 21);
+  r.value.words[1] = static_cast<std::uint32_t>(m << 11);
+  r.exponent = exponent;
+  return r;
+}
+
+// sin and cos of x = +-r + quadrant * pi/2, from those of r.
+SinCos placed(double sin_r, double cos_r, const Reduced& reduced) {
+  const double s = reduced.negative ? -sin_r : sin_r;
+  switch (reduced.quadrant) {
+    case 0:
+      return {s, cos_r};
+    case 1:
+      return {cos_r, -s};
+    case 2:
+      return {-s, -cos_r};
+    default:
+      return {-cos_r, s};
   }
-  // The fraction, in units of pi/2: its first 53 bits, then the next 75.
-  const double f_hi = std::ldexp(static_cast<double>(hi >> 11), -53 - shift);
-  const double f_lo = std::ldexp(
-      static_cast<double>(hi & 0x7FF) * 0x1p64 + static_cast<double>(mid), -128 - shift);
-  const DoubleDouble product = exact_product(f_hi, half_pi_hi);
-  const double rest = product.lo + (f_hi * half_pi_lo + f_lo * half_pi_hi);
-  double r_hi = product.hi + rest;
-  double r_lo = rest - (r_hi - product.hi);
-  if (short_of_next) {
-    r_hi = -r_hi;
-    r_lo = -r_lo;
-  }
-  return {{r_hi, r_lo}, quadrant & 3};
 }
 
 }  // namespace
 
-SinCos sin_cos_reduced(double x) {
+SinCos sin_cos(double x, int words) {
+  if (!std::isfinite(x)) return {x - x, x - x};
   const double size = std::fabs(x);
-  if (!(size > quarter_pi) || !std::isfinite(size)) return {std::sin(x), std::cos(x)};
-  const Reduced reduced = reduce(size);
-  const DoubleDouble r = reduced.r;
-  // sin and cos of r.hi + r.lo to first order in r.lo, which is below
-  // 2^-53 of r.hi: its square does not count.
-  const double s = std::sin(r.hi) + r.lo * std::cos(r.hi);
-  const double c = std::cos(r.hi) - r.lo * std::sin(r.hi);
-  SinCos result{};
-  switch (reduced.quadrant) {
-    case 0:
-      result = {s, c};
-      break;
-    case 1:
-      result = {c, -s};
-      break;
-    case 2:
-      result = {-s, -c};
-      break;
-    default:
-      result = {-c, s};
-      break;
+  if (size < tiny_angle) return {x, 1};
+  // Each attempt proves its roundings or doubles the precision; 256 bits
+  // decide every double whose hardest case is known (within about 2^-120
+  // of a midpoint, relative).
+  for (int n = words;; n *= 2) {
+    const Reduced reduced =
+        size > quarter_pi_below ? reduce(size, n) : Reduced{as_fraction(size), false, 0};
+    const SineCosine exact = sine_cosine(reduced.r, n);
+    const Rounded sin_r = round_to_double(exact.sin, n);
+    const Rounded cos_r = round_to_double(exact.cos, n);
+    if ((sin_r.proven && cos_r.proven) || 2 * n > max_words) {
+      SinCos result = placed(sin_r.value, cos_r.value, reduced);
+      if (x < 0) result.sin = -result.sin;
+      return result;
+    }
   }
-  if (x < 0) result.sin = -result.sin;
-  return result;
-}
-
-SinCos sin_cos(double alf1) {
-#ifdef __MINGW32__
-  if (std::fabs(alf1) >= runtime_reduction_below) return sin_cos_reduced(alf1);
-#endif
-  return {std::sin(alf1), std::cos(alf1)};
 }
 
 }  // namespace launch

@@ -1,7 +1,9 @@
-// The sine and cosine of the launch angle in radians, the same on every
-// platform: where the C runtime does not reduce a large angle exactly to
-// its remainder modulo pi/2, the angle is reduced here instead.
+// The sine and cosine of the launch angle in radians, correctly rounded,
+// the same bits on every platform and processor: worked out here with
+// integer words and exact double operations only, never by the C library.
 #pragma once
+
+#include "dialogue/fixed_point.h"
 
 namespace launch {
 
@@ -10,22 +12,15 @@ struct SinCos {
   double cos;
 };
 
-// Below this many radians (about 58671 degrees) the runtime's own sin and
-// cos are used everywhere, so that those angles keep the bits they always
-// had. MinGW's sin and cos reduce with the x87's pi of 66 to 68 bits: an
-// error of about alf1 * 2^-68 (AMD, measured) to alf1 * 2^-66 (Intel): at
-// most 2^-56 below 2^10, an eighth of the last bit of a result near 1, but
-// wrong from the sixth digit on near 1e16 degrees.
-inline constexpr double runtime_reduction_below = 1024;
+// The precision, in 32-bit words, of the first attempt: 128 bits, which
+// decide all but about one angle in 2^60. Each further attempt doubles it,
+// up to max_words.
+inline constexpr int first_words = 4;
 
-// sin and cos of alf1 as the programs use them: the runtime's, unless it is
-// MinGW's and alf1 is at or above runtime_reduction_below.
-SinCos sin_cos(double alf1);
-
-// sin and cos of x, reduced exactly (Payne and Hanek's method) to a
-// remainder of at most pi/4 and a quadrant, then the runtime's sin and cos
-// of that remainder: within one unit in the last place of the exact values
-// for every finite x; NaN for infinities and NaN.
-SinCos sin_cos_reduced(double x);
+// sin x and cos x, each the double nearest the exact value, for every
+// finite x; NaN for infinities and NaN. words (2 to max_words) sets the
+// first attempt's precision: the tests start low, so that the later
+// attempts are needed often.
+SinCos sin_cos(double x, int words = first_words);
 
 }  // namespace launch
