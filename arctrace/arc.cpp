@@ -28,10 +28,12 @@ double fall(double t) { return ((t * 9.8) * t) * 0.5; }
 // finite, every rise(t_k) >= fall(t_k), so every rounded difference is
 // zero or more (an infinite rise gives an infinite height, not a nan).
 bool stays_aloft(const Arc& a, std::uint64_t passes) {
-  if (passes > (std::uint64_t{1} << 50)) return false;  // ku <= 1 no longer certain
+  if (passes > (std::uint64_t{1} << 50)) return false;  // past this, the slack may not cover it
   const double k = static_cast<double>(passes);
   const double reach = (1 + k * std::fabs(a.st)) * (1 + (k + 8) * 0x1p-52);
-  const double lowest_rise = std::min(rise(a, a.st < 0 ? -reach : 1), rise(a, a.st < 0 ? 1 : reach));
+  const double earliest = a.st < 0 ? -reach : 1;
+  const double latest = a.st < 0 ? 1 : reach;
+  const double lowest_rise = std::min(rise(a, earliest), rise(a, latest));
   const double highest_fall = fall(reach);
   return std::isfinite(highest_fall) && lowest_rise >= highest_fall;
 }
