@@ -1,8 +1,44 @@
 #include "arc.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace arctrace {
+namespace {
+
+// The height is rise(t) - fall(t), each evaluated as the record's formula
+// is: fed the same t, these give the same doubles.
+double rise(const Arc& a, double t) { return a.vy * t + a.y0; }
+double fall(double t) { return ((t * 9.8) * t) * 0.5; }
+
+// Whether the height of each of the first `passes` points is certain to be
+// zero or more, told from the closed form before the first point, in the
+// arithmetic the points are computed in; false where it is not certain.
+//
+// The times are t_0 = 1 and t_k = st + t_(k-1), each rounded once, so
+// |t_k| <= (|t_(k-1)| + |st|)(1 + u), u = 2^-53, and by induction
+// |t_k| <= (1 + k|st|)(1 + u)^k. For k up to passes, reach bounds that
+// from above: (1 + u)^k <= 1 + 2ku while ku <= 1, and the slack
+// (passes + 8) 2^-52 also covers the four roundings of reach itself. The
+// times run from 1 upwards for st >= 0, downwards for st < 0, within reach.
+//
+// Rounding is monotone, so over those times rise(t) (vy fixed) is smallest
+// at one end, and fall(t), the same for t and -t, is largest at reach.
+// Where the smallest rise is no number below the largest fall, which is
+// finite, every rise(t_k) >= fall(t_k), so every rounded difference is
+// zero or more (an infinite rise gives an infinite height, not a nan).
+bool stays_aloft(const Arc& a, std::uint64_t passes) {
+  if (passes > (std::uint64_t{1} << 50)) return false;  // past this, the slack may not cover it
+  const double k = static_cast<double>(passes);
+  const double reach = (1 + k * std::fabs(a.st)) * (1 + (k + 8) * 0x1p-52);
+  const double earliest = a.st < 0 ? -reach : 1;
+  const double latest = a.st < 0 ? 1 : reach;
+  const double lowest_rise = std::min(rise(a, earliest), rise(a, latest));
+  const double highest_fall = fall(reach);
+  return std::isfinite(highest_fall) && lowest_rise >= highest_fall;
+}
+
+}  // namespace
 
 Arc start_arc(const launch::Launch& launch, const launch::Velocity& velocity) {
   return {launch.x0, launch.y0, velocity.Vx, velocity.Vy, 1, launch.st};
@@ -10,10 +46,11 @@ Arc start_arc(const launch::Launch& launch, const launch::Velocity& velocity) {
 
 launch::RunEnd tabulate(Arc& a, ArcSink& out, const launch::RunLimits& limits) {
   std::uint64_t first_not_finite = 0;
+  const bool never_lands = stays_aloft(a, limits.passes);
   for (std::uint64_t records = 1;; ++records) {
     const double t = a.t;
     const double x = a.vx * t + a.x0;
-    const double y = (a.vy * t + a.y0) - ((t * 9.8) * t) * 0.5;
+    const double y = rise(a, t) - fall(t);
     a.t = a.st + t;
     out.record(x, a.t, t, y);
     if (first_not_finite == 0 &&
@@ -21,7 +58,7 @@ launch::RunEnd tabulate(Arc& a, ArcSink& out, const launch::RunLimits& limits) {
       first_not_finite = records;
     }
     if (!(y >= 0)) return {launch::Ending::landed, records, first_not_finite};
-    if (a.t == t) return {launch::Ending::stalled, records, first_not_finite};
+    if (a.t == t || never_lands) return {launch::Ending::stalled, records, first_not_finite};
     if (const auto stop = launch::stop_after(records, out.records_lost(), limits)) {
       return {*stop, records, first_not_finite};
     }

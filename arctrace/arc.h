@@ -34,7 +34,9 @@ Arc start_arc(const launch::Launch& launch, const launch::Velocity& velocity);
 // gathers the rounding of repeated addition.
 //
 // Points until the height is below zero (or not a number), or until the
-// time step no longer advances the time, which would never end, or until
+// time step no longer advances the time, which would never end, or, after
+// the first, where the closed form tells from the start that no height
+// within the limit can be below zero, or until
 // the limits or a lost record stop it; each point is finished before they
 // are looked at. Notes the first record that is not finite.
 launch::RunEnd tabulate(Arc& a, ArcSink& out, const launch::RunLimits& limits);

@@ -69,7 +69,8 @@ class RecordChannel final : public arctrace::ArcSink {
 
 // No mass and no drag here: only the launch can take the flight out of
 // range.
-constexpr launch::RunWords words = {"record", "the time step is too small to advance the time",
+constexpr launch::RunWords words = {"record",
+                                    "the time step is too small for the height to fall below zero",
                                     "check the time step, the speed and the angle"};
 
 }  // namespace

@@ -27,6 +27,48 @@ bool unchanged(const Left& before, const Flight& after) {
          bits(after.Fx) == before.Fx && bits(after.Fy) == before.Fy;
 }
 
+// Whether the pass began and ended with the height equal to the previous
+// height, and left the vertical force as it was: the next pass computes its
+// y1 from y0, ymi, Fy, st and m alone, so it gives the same height again,
+// and the same Vy = (y1 - ymi) / (st + st), which is then +-0 (were st + st
+// 0 or not a number, Vy and with it Fy would not be numbers, and the pass
+// after that would have landed). Fy = m * g - n * v0 * Vy is then m * g for
+// every finite n * v0, and not a number once n * v0 is not: only the
+// horizontal motion, through the speed, can still change it, and only into
+// a height that is not a number, which lands the flight in the next pass.
+// The height is at rest for as long as that does not happen.
+bool height_at_rest(const Left& before, const Flight& after) {
+  return bits(after.y0) == bits(after.ymi) && bits(after.ymi) == before.ymi &&
+         bits(after.Fy) == before.Fy;
+}
+
+// Takes the passes of a look ahead and writes nothing.
+class Unwritten final : public FlightSink {
+ public:
+  void velocity(double, double, double, double) override {}
+  void position(double, double, double) override {}
+  void record(double, double) override {}
+};
+
+enum class Ahead { lands, never_lands, stopped };
+
+// Whether a flight whose height is at rest lands within passes_left more
+// passes. The horizontal motion no longer depends on the height, and
+// nothing short of running it tells when, if ever, the speed leaves the
+// range of numbers (a drag of either sign, and the rounding of each step,
+// set it), so the passes are run as the flight would run them, on a copy,
+// writing nothing: the answer is exact. A stop ends the look ahead.
+Ahead look_ahead(Flight f, std::uint64_t passes_left, const launch::StopFlag& stop) {
+  Unwritten nowhere;
+  for (; passes_left > 0; --passes_left) {
+    const Left before = left_behind(f);
+    if (!step(f, nowhere)) return Ahead::lands;
+    if (unchanged(before, f)) return Ahead::never_lands;
+    if (stop != 0) return Ahead::stopped;
+  }
+  return Ahead::never_lands;
+}
+
 }  // namespace
 
 Flight start_flight(const launch::Launch& launch, const launch::Velocity& velocity) {
@@ -68,6 +110,8 @@ bool step(Flight& f, FlightSink& out) {
 
 launch::RunEnd fly(Flight& f, FlightSink& out, const launch::RunLimits& limits) {
   std::uint64_t first_not_finite = 0;
+  // Once a look ahead has seen the flight land, it lands: no second one.
+  bool lands = false;
   for (std::uint64_t steps = 1;; ++steps) {
     const Left before = left_behind(f);
     const bool aloft = step(f, out);
@@ -77,6 +121,11 @@ launch::RunEnd fly(Flight& f, FlightSink& out, const launch::RunLimits& limits) 
     }
     if (!aloft) return {launch::Ending::landed, steps, first_not_finite};
     if (unchanged(before, f)) return {launch::Ending::stalled, steps, first_not_finite};
+    if (!lands && steps < limits.passes && height_at_rest(before, f)) {
+      const Ahead ahead = look_ahead(f, limits.passes - steps, limits.stop);
+      if (ahead == Ahead::never_lands) return {launch::Ending::stalled, steps, first_not_finite};
+      lands = ahead == Ahead::lands;
+    }
     if (const auto stop = launch::stop_after(steps, out.records_lost(), limits)) {
       return {*stop, steps, first_not_finite};
     }

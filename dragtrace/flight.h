@@ -60,9 +60,12 @@ bool step(Flight& f, FlightSink& out);
 
 // Steps until the projectile is below ground, or until a pass leaves the
 // state the next pass starts from exactly as it was (the time step is then
-// too small to move it, and the flight would never end), or until the
-// limits or a lost record stop it; each pass is finished before they are
-// looked at. Notes the first record that is not finite.
+// too small to move it, and the flight would never end), or its height so
+// (moving sideways, the flight can then land only if its speed leaves the
+// range of numbers: looked ahead, and stopped if it does not within the
+// limit), or until the limits or a lost record stop it; each pass is
+// finished before they are looked at. Notes the first record that is not
+// finite.
 launch::RunEnd fly(Flight& f, FlightSink& out, const launch::RunLimits& limits);
 
 }  // namespace dragtrace

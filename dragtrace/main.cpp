@@ -111,14 +111,16 @@ void write_report(launch::Output& out, const dragtrace::Flight& f) {
 
 // A viewer that cannot be started costs the run nothing: the file is
 // complete, so only say so. Whether it was started: not after a stop,
-// looked for the last time right before the start.
+// looked for the last time right before the start, once the display has
+// been tried (a stop cuts that short, and is what is told).
 bool offer_viewer(launch::Output& out) {
-  if (const auto why = dragtrace::why_no_viewer()) {
+  const auto why = dragtrace::why_no_viewer();
+  if (out.stop_asked()) return false;
+  if (why) {
     out.tell(std::string("not starting the viewer ") + dragtrace::viewer_path + ": " + *why +
              "; the trajectory is in " + launch::Output::file_name);
     return false;
   }
-  if (out.stop_asked()) return false;
   const auto start = dragtrace::start_viewer(dragtrace::viewer_path);
   if (!start.started) {
     out.tell(std::string("could not start the viewer ") + dragtrace::viewer_path + ": " +

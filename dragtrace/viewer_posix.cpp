@@ -2,7 +2,6 @@
 #include <signal.h>
 #include <spawn.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "viewer.h"
@@ -43,19 +42,7 @@ void own_session(posix_spawnattr_t& attributes) {
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 }
 
-bool is_set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
 }  // namespace
-
-// A graphical viewer without a display (over ssh, on a text console, in a
-// batch job) fails at once, with its messages on /dev/null.
-std::optional<std::string> why_no_viewer() {
-  if (is_set("DISPLAY") || is_set("WAYLAND_DISPLAY")) return std::nullopt;
-  return "no display (DISPLAY is not set)";
-}
 
 ViewerStart start_viewer(const char* path) {
   posix_spawn_file_actions_t actions;

@@ -29,11 +29,12 @@ struct Tabulated {
   std::vector<Point> points;
 };
 
-Tabulated tabulate(double x0, double y0, double v0, double st, double alf) {
+Tabulated tabulate(double x0, double y0, double v0, double st, double alf,
+                    const launch::RunLimits& limits = unlimited) {
   const launch::Launch launch{x0, y0, v0, st, alf, 0, 0};
   arctrace::Arc arc = arctrace::start_arc(launch, launch::derive_velocity(alf, v0));
   Recorder recorder;
-  const auto end = arctrace::tabulate(arc, recorder, unlimited);
+  const auto end = arctrace::tabulate(arc, recorder, limits);
   return {end, recorder.points};
 }
 
@@ -88,14 +89,38 @@ TEST(Arc, NotesTheFirstRecordThatIsNotFinite) {
   EXPECT_EQ(tabulate(0, 0, 10, 0.1, 1e308).end.first_not_finite, 1u);
   EXPECT_EQ(tabulate(0, 0, 10, 0.1, 45).end.first_not_finite, 0u);
   // A speed of 1e300: x is finite, y is 1e300 * t, until t * 1e300
-  // overflows (t > 1.79e8, far past any limit here): stopped at the limit.
+  // overflows (t > 1.79e8, far past any limit here): it cannot land within
+  // the limit, which is told after the first record.
   arctrace::Arc fast = arctrace::start_arc({0, 0, 1e300, 1, 45, 0, 0},
                                            launch::derive_velocity(45, 1e300));
   Recorder recorder;
   const auto end = arctrace::tabulate(fast, recorder, {never, 500});
-  EXPECT_EQ(end.how, Ending::limit_reached);
-  EXPECT_EQ(end.passes, 500u);
+  EXPECT_EQ(end.how, Ending::stalled);
+  EXPECT_EQ(end.passes, 1u);
   EXPECT_EQ(end.first_not_finite, 0u);
+}
+
+// Straight down from y0 with st = 1: point k is at t = k, exactly, and
+// its fall ((k * 9.8) * k) * 0.5 is 4.9e6 exactly at k = 1000 (9800 and
+// 9.8e6 are the nearest doubles), 4909804.9 at k = 1001. With 1000
+// points allowed, a start just below 4.9e6 lands at the last of them; one
+// above 4909804.9 cannot land and is stopped after its first; in between
+// the limit stops it (the closed form is not asked to be tight).
+TEST(Arc, HeightThatCannotFallBelowZeroWithinTheLimitStops) {
+  const launch::RunLimits thousand{never, 1000};
+  const Tabulated last = tabulate(0, std::nextafter(4.9e6, 0), 0, 1, 90, thousand);
+  EXPECT_EQ(last.end.how, Ending::landed);
+  EXPECT_EQ(last.end.passes, 1000u);
+  const Tabulated aloft = tabulate(0, 4.91e6, 0, 1, 90, thousand);
+  EXPECT_EQ(aloft.end.how, Ending::stalled);
+  EXPECT_EQ(aloft.points.size(), 1u);
+  EXPECT_EQ(tabulate(0, 4.9e6, 0, 1, 90, thousand).end.how, Ending::limit_reached);
+  // Backwards in time: t = 2 - k, and the fall at k = 1000 (t = -998) is
+  // 4880419.600000001 (0x1.29e08e6666667p+22), just above 4880419.6.
+  const Tabulated back = tabulate(0, 4880419.6, 0, -1, 90, thousand);
+  EXPECT_EQ(back.end.how, Ending::landed);
+  EXPECT_EQ(back.end.passes, 1000u);
+  EXPECT_EQ(tabulate(0, 4.91e6, 0, -1, 90, thousand).end.how, Ending::stalled);
 }
 
 TEST(Arc, TimeStepThatDoesNotAdvanceStops) {

@@ -48,8 +48,8 @@ TEST(NoViewer, TheRunAsAlwaysWithNoViewerAndNoWordOfIt) {
   };
   // Each of these would otherwise start the viewer or say why not.
   const std::vector<Case> cases = {
-      {STAND_IN_PATH, {"DISPLAY=:0"}, "a viewer at hand"},
-      {MISSING_PATH, {"DISPLAY=:0"}, "no viewer at its path"},
+      {STAND_IN_PATH, {testing_support::answering_display()}, "a viewer at hand"},
+      {MISSING_PATH, {testing_support::answering_display()}, "no viewer at its path"},
 #ifndef _WIN32
       {STAND_IN_PATH, {}, "no display"},
 #endif
@@ -99,7 +99,7 @@ TEST(NoViewer, RefusedWhereItIsNotTheOneArgument) {
     testing_support::write_file(dir / "myfile.txt", "old plot");
     RunOptions options;
     options.arguments = c.arguments;
-    options.environment = {"DISPLAY=:0"};
+    options.environment = {testing_support::answering_display()};
     const auto outcome = run_program(c.program, "0 0 10 0.1 0 0.1 1\n", dir.path(), options);
     EXPECT_EQ(outcome.status, 2) << name << " " << c.named;
     EXPECT_EQ(outcome.out, "") << c.named;

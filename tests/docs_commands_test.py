@@ -30,6 +30,8 @@ import tempfile
 import math
 import time
 
+from answering_display import answering_display
+
 source, dragtrace, arctrace, man_pages = (pathlib.Path(a).resolve() for a in sys.argv[1:5])
 under_ci = os.environ.get("CI") == "true"
 for tool in ("maxima", "xmaxima", "Xvfb", "xwininfo", "gnuplot", "man", "iconv"):
@@ -47,7 +49,7 @@ bin_dir.mkdir()
 (bin_dir / "dragtrace").symlink_to(dragtrace)
 (bin_dir / "arctrace").symlink_to(arctrace)
 environment = {"PATH": f"{bin_dir}:/usr/bin:/bin", "HOME": str(scratch), "LC_ALL": "C.UTF-8",
-               "DISPLAY": ":0"}  # the stand-in viewer needs no server
+               "DISPLAY": answering_display()}  # the stand-in viewer needs no server
 failures = []
 drag_launches = ["0 0 10 0.2 45 0.1 1", "0 10 10 0.5 0 0 1", "0 0 12 0.1 30 0.05 2"]
 arc_launch = "0 0 10 0.1 45"

@@ -43,9 +43,9 @@ std::string name_of(const std::string* program) {
 
 Ran run(const std::string& program, const std::string& input, const ScratchDir& dir,
         RunOptions options) {
-  // The quiet viewer opens no window, so any display will do; without one,
-  // dragtrace would say that it starts no viewer.
-  options.environment.push_back("DISPLAY=:0");
+  // The quiet viewer opens no window, so any display that answers will do;
+  // without one, dragtrace would say that it starts no viewer.
+  options.environment.push_back(testing_support::answering_display());
   Ran r{testing_support::run_program(program, input, dir.path(), options), {}};
   // Only a file the program made is read: not a directory or a link to a
   // device put there by the test.

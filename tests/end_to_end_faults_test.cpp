@@ -820,14 +820,15 @@ TEST(BothPrograms, AStopBeforeTheViewerCounts) {
 }
 
 // A stop at the very moment the viewer is looked for or started still
-// counts: as dragtrace looks for a display, no viewer; as it starts one,
-// the message says that the viewer may be running.
+// counts: as dragtrace looks for a display or tries it, no viewer; as it
+// starts one, the message says that the viewer may be running.
 TEST(Dragtrace, AStopAsTheViewerStartsIsTold) {
   const Expected e = drag_model(0, 0, 10, 0.1, 45, 0.1, 1);
   const std::string stopped = "dragtrace: interrupted after " +
                               std::to_string(lines_starting(e.file, "")) + " steps";
   const std::pair<const char*, std::string> cases[] = {
       {"getenv DISPLAY", stopped + "\n"},
+      {"connect", stopped + "\n"},
       {"posix_spawn", stopped + ", as the viewer was started; it may be running\n"},
   };
   for (const auto& [call, message] : cases) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "end_to_end.h"
+#include "printf_text.h"
 
 namespace {
 
@@ -85,14 +86,29 @@ TEST(Dragtrace, EdgeCasesOfTheFlight) {
 }
 
 
+// Stopped after the first step, at the shipped step limit: a projectile
+// that cannot move at all, and one that moves sideways at a height the
+// step cannot change (gravity's 1e-9 m against a spacing of 1e284 m at
+// 1e300 m), which alone would write 32 GB before the limit.
 TEST(Dragtrace, StepTooSmallToMoveStops) {
-  const Ran r = run(dragtrace, "0 1e17 0 1e-10 0 0 1\n");
-  EXPECT_EQ(r.outcome.status, 1);
-  EXPECT_EQ(r.file, "0.000000 100000000000000000.000000 \n");
-  EXPECT_EQ(r.outcome.err,
-            "Ri 0 1e+017\nV 0 0 0 0\nR 1e-010 0 1e+017\n"
-            "dragtrace: the time step is too small to move the projectile; "
-            "stopped after 1 step\n");
+  const std::string message =
+      "dragtrace: the time step is too small to move the projectile; stopped after 1 step\n";
+  const struct {
+    const char* input;
+    std::string file, err;
+  } cases[] = {
+      {"0 1e17 0 1e-10 0 0 1\n", "0.000000 100000000000000000.000000 \n",
+       "Ri 0 1e+017\nV 0 0 0 0\nR 1e-010 0 1e+017\n"},
+      {"0 1e300 10 1e-5 45 0 1\n", "0.000071 " + testing_support::printf_fixed(1e300) + " \n",
+       "Ri -7.07107e-005 1e+300\nV -7.07107e-005 0 7.07107e-005 7.07107\n"
+       "R 1e-005 7.07107e-005 1e+300\n"},
+  };
+  for (const auto& c : cases) {
+    const Ran r = run(dragtrace, c.input);
+    EXPECT_EQ(r.outcome.status, 1) << c.input;
+    EXPECT_EQ(r.file, c.file) << c.input;
+    EXPECT_EQ(r.outcome.err, c.err + message) << c.input;
+  }
 }
 
 TEST(Arctrace, LaunchAt45DegreesByHand) {
@@ -181,20 +197,33 @@ TEST(BothPrograms, StopAtTheStepLimit) {
   ASSERT_GE(drag.outcome.err.size(), drag_message.size());
   EXPECT_EQ(drag.outcome.err.substr(drag.outcome.err.size() - drag_message.size()), drag_message);
 
-  for (const char* input : {"0 0 10 1e-15 45\n", "0 0 1e300 1 45\n"}) {
-    const Ran arc = run(ARCTRACE_SHORT_LIMIT_PATH, input);
-    EXPECT_EQ(arc.outcome.status, 1) << input;
-    EXPECT_EQ(lines_starting(arc.file, word), 1000u) << input;
-    EXPECT_EQ(arc.outcome.err, "arctrace: stopped after 1000 records" + ending) << input;
-  }
+  // Still climbing at t = 11, the end of 1000 records of 0.01 s (vy = 100,
+  // y = 1100 - 592.9), though it would land at t = 20.4.
+  const Ran arc = run(ARCTRACE_SHORT_LIMIT_PATH, "0 0 141.4213562 0.01 45\n");
+  EXPECT_EQ(arc.outcome.status, 1);
+  EXPECT_EQ(lines_starting(arc.file, word), 1000u);
+  EXPECT_EQ(arc.outcome.err, "arctrace: stopped after 1000 records" + ending);
 }
 
+// A time step that cannot advance the time, and launches whose height
+// cannot fall below zero within the shipped limit of records: the time
+// step cannot be told from zero beside 1, the speed outruns gravity for
+// longer than any run, the height is beyond gravity's reach (36.8 GB of
+// file had they gone to the limit). Told after the first record.
 TEST(Arctrace, TimeStepThatDoesNotAdvanceStops) {
+  const std::string message =
+      "arctrace: the time step is too small for the height to fall below zero; "
+      "stopped after 1 record\n";
   const Ran r = run(arctrace, "0 0 10 0 45\n");
   EXPECT_EQ(r.outcome.status, 1);
   EXPECT_EQ(r.file, word + " x: 7.071068; 1.000000  1.000000 " + word + " y: 2.171068; \n");
-  EXPECT_EQ(r.outcome.err,
-            "arctrace: the time step is too small to advance the time; stopped after 1 record\n");
+  EXPECT_EQ(r.outcome.err, message);
+  for (const char* input : {"0 0 10 1e-15 45\n", "0 0 1e300 1 45\n", "0 1e300 0 1e-5 90\n"}) {
+    const Ran aloft = run(arctrace, input);
+    EXPECT_EQ(aloft.outcome.status, 1) << input;
+    EXPECT_EQ(lines_starting(aloft.file, word), 1u) << input;
+    EXPECT_EQ(aloft.outcome.err, message) << input;
+  }
 }
 
 TEST(BothPrograms, ReplaceAnOldFile) {

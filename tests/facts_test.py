@@ -39,10 +39,15 @@ statuses = ["exit_success", "exit_failure", "exit_bad_argument", "exit_hangup", 
 # Linux's other stopping signals.
 signal_statuses = {"exit_quit", "exit_signal_base"}
 text_limits = ["number_length_max", "number_refused_at", "excerpt_max"]
+# The man pages' DISK USE.
+disk_use = {"dragtrace.1.in": {"fixed_text_longest", "general_text_longest", "drag_record_max",
+                               "drag_trace_step_max", "drag_file_gb_max", "drag_trace_gb_max"},
+            "arctrace.1.in": {"fixed_text_longest", "arc_record_max", "arc_file_gb_max"}}
 # What each document states; Windows has no SIGTERM.
 states = {"dragtrace.1.in": {"step_limit", "stalled_reader_ms", *text_limits, *statuses,
-                             *signal_statuses},
-          "arctrace.1.in": {"step_limit", *text_limits, *statuses, *signal_statuses},
+                             *signal_statuses, *disk_use["dragtrace.1.in"]},
+          "arctrace.1.in": {"step_limit", *text_limits, *statuses, *signal_statuses,
+                            *disk_use["arctrace.1.in"]},
           "windows-readme.txt.in": {"step_limit", *statuses} - {"exit_terminate"},
           "README.md": {"step_limit", *statuses, *signal_statuses},
           "CONTRIBUTING.md": {"exit_success"}}
@@ -69,7 +74,38 @@ def header_numbers():
     return numbers
 
 
+def run_once(path, launch, arguments=()):
+    """The file and the trace of one run, line ends as on Linux."""
+    with tempfile.TemporaryDirectory() as folder:
+        ran = subprocess.run(([args.emulator] if args.emulator else []) + [path, *arguments],
+                             input=(launch + "\n").encode(), capture_output=True, cwd=folder)
+        written = (pathlib.Path(folder) / "myfile.txt").read_bytes()
+    return written.replace(b"\r\n", b"\n"), ran.stderr.replace(b"\r\n", b"\n")
+
+
+def largest_steps():
+    """The most disk a step takes, as the man pages state it: measured on
+    the largest record and trace step the programs write (numbers of up to
+    309 digits, each text of a number at its longest), and at the limit."""
+    drag_file, _ = run_once(args.dragtrace, "-8e307 -8e307 4.5e307 1 225 0 1", ["--no-viewer"])
+    _, drag_trace = run_once(args.dragtrace, "-5.43219e100 -5.43219e100 1.74594e200 "
+                                             "-1.23457e-100 225 0 1", ["--no-viewer"])
+    arc_file, _ = run_once(args.arctrace, "-1e308 -1e308 0 -1.7e308 90")
+    # One step each: the trace's "Ri " line comes before the first step.
+    trace_step = b"".join(line for line in drag_trace.splitlines(keepends=True)
+                          if line.startswith((b"V ", b"R ")))
+    check(drag_file.count(b"\n") == 1 and arc_file.count(b"\n") == 1 and
+          trace_step.count(b"\n") == 2, "the largest launches did not land after one step")
+    measured = {"drag_record_max": len(drag_file), "drag_trace_step_max": len(trace_step),
+                "arc_record_max": len(arc_file)}
+    for name, size in list(measured.items()):
+        total = name.replace("_step", "").replace("_record", "_file").replace("_max", "_gb_max")
+        measured[total] = -(-numbers["step_limit"] * size // 10**9)
+    return measured
+
+
 numbers = header_numbers()
+numbers.update(largest_steps())
 
 
 def names_its_numbers(document, named, text):

@@ -57,12 +57,13 @@ struct Flown {
   std::vector<Pass> passes;
 };
 
-Flown fly(double x0, double y0, double v0, double st, double alf, double n, double m) {
+Flown fly(double x0, double y0, double v0, double st, double alf, double n, double m,
+          const launch::RunLimits& limits = unlimited) {
   const launch::Launch launch{x0, y0, v0, st, alf, n, m};
   dragtrace::Flight flight =
       dragtrace::start_flight(launch, launch::derive_velocity(alf, v0));
   Recorder recorder;
-  const auto end = dragtrace::fly(flight, recorder, unlimited);
+  const auto end = dragtrace::fly(flight, recorder, limits);
   return {end, recorder.passes};
 }
 
@@ -218,6 +219,30 @@ TEST(Flight, StepTooSmallToMoveStops) {
   EXPECT_EQ(high.end.how, Ending::stalled);
   EXPECT_EQ(high.end.passes, 1u);
   EXPECT_EQ(high.passes.size(), 1u);
+
+  // At 1e300 m gravity's 1e-9 m a step is far below the spacing of
+  // doubles: the height cannot change, while x moves on.
+  const Flown sideways = fly(0, 1e300, 10, 1e-5, 45, 0, 1, {never, 1000});
+  EXPECT_EQ(sideways.end.how, Ending::stalled);
+  EXPECT_EQ(sideways.passes.size(), 1u);
+  EXPECT_NE(sideways.passes[0].x1, 0.0);
+
+  // The same with a drag of -1: dVx/dt = Vx^2 from Vx = 10 blows up at
+  // t = 0.1 s, about step 10^4; the speed leaves the range of numbers,
+  // the force with it (-inf * 0), and the height is not a number: the
+  // flight lands, and is stopped only where the limit comes first.
+  const Flown blown = fly(0, 1e300, 10, 1e-5, 0, -1, 1, {never, 1'000'000});
+  ASSERT_EQ(blown.end.how, Ending::landed);
+  const std::uint64_t landing = blown.end.passes;
+  EXPECT_GT(landing, 9000u);
+  EXPECT_LT(landing, 11000u);
+  EXPECT_TRUE(std::isnan(blown.passes.back().y1));
+  const Flown just = fly(0, 1e300, 10, 1e-5, 0, -1, 1, {never, landing});
+  EXPECT_EQ(just.end.how, Ending::landed);
+  EXPECT_EQ(just.end.passes, landing);
+  const Flown short_of = fly(0, 1e300, 10, 1e-5, 0, -1, 1, {never, landing - 1});
+  EXPECT_EQ(short_of.end.how, Ending::stalled);
+  EXPECT_EQ(short_of.end.passes, 1u);
 
   // Stuck sideways but falling: the flight goes on until it lands.
   const Flown falling = fly(1e17, 1, 0.001, 0.001, 45, 0, 1);

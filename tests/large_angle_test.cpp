@@ -48,7 +48,8 @@ std::string velocity_lines(const std::string& out) {
 
 TEST(LargeAngles, TheReportedVelocityIsTheExactOne) {
   testing_support::RunOptions options;
-  options.environment = {"DISPLAY=:0"};  // so that the quiet viewer is started: no message
+  // So that the quiet viewer is started: no message.
+  options.environment = {testing_support::answering_display()};
   for (const Report& r : glibc_reports) {
     ScratchDir dir;
     const std::string input = std::string("0 0 10 1 ") + r.alf + " 0 1\n";

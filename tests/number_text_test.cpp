@@ -70,6 +70,15 @@ TEST(NumberText, KnownTexts) {
   }
 }
 
+// The longest texts, on which the documented disk use rests.
+TEST(NumberText, LongestTexts) {
+  const double largest = std::numeric_limits<double>::max();
+  EXPECT_EQ(fixed(-largest), printf_fixed(-largest));
+  EXPECT_EQ(fixed(-largest).size(), launch::fixed_text_longest);
+  EXPECT_EQ(general(-largest), "-1.79769e+308");
+  EXPECT_EQ(general(-largest).size(), launch::general_text_longest);
+}
+
 // Doubles on both sides of the points where a printed digit changes:
 // d.ddddd5 x 10^k for "%g", n.nnnnnn5 for "%lf", and the exponent switches.
 std::vector<double> next_to_rounding_boundaries(std::mt19937_64& random) {

@@ -15,6 +15,8 @@ import subprocess
 import sys
 import tempfile
 
+from answering_display import answering_display
+
 readme, dragtrace, arctrace = sys.argv[1:4]
 programs = {"dragtrace": dragtrace, "arctrace": arctrace}
 first_prompt = "Koordinata X0 "
@@ -24,7 +26,7 @@ assert len(blocks) >= 4, f"only {len(blocks)} sample blocks found"
 
 # The sessions are shown as on a desktop: dragtrace starts its viewer there
 # (here the quiet one) and says nothing about it.
-desktop = dict(os.environ, DISPLAY=":0")
+desktop = dict(os.environ, DISPLAY=answering_display())
 failures = 0
 for kind, program, typed, shown in blocks:
     with tempfile.TemporaryDirectory() as folder:

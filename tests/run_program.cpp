@@ -4,11 +4,15 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -184,6 +188,38 @@ Outcome run_program(const std::string& program, const std::string& input,
     outcome.peak_kib = std::atol(report.c_str() + (last == std::string::npos ? 0 : last + 1));
   }
   return outcome;
+}
+
+int listen_at(const std::string& name) {
+  sockaddr_un address{};
+  if (name.empty() || name.size() >= sizeof address.sun_path) return -1;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, name.data(), name.size());
+  if (name[0] == '@') address.sun_path[0] = '\0';
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size() +
+                                             (name[0] == '@' ? 0 : 1));
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+      listen(fd, SOMAXCONN) == 0) {
+    return fd;
+  }
+  const int error = errno;
+  if (fd >= 0) close(fd);
+  errno = error;
+  return -1;
+}
+
+std::string answering_display() {
+  static const std::string setting = [] {
+    for (int number = 1000; number < 2000; ++number) {
+      if (listen_at("@/tmp/.X11-unix/X" + std::to_string(number)) >= 0) {
+        return "DISPLAY=:" + std::to_string(number);
+      }
+      if (errno != EADDRINUSE) break;
+    }
+    throw std::runtime_error(std::string("no display to listen on: ") + std::strerror(errno));
+  }();
+  return setting;
 }
 
 }  // namespace testing_support

@@ -78,4 +78,19 @@ void write_file(const std::filesystem::path& path, const std::string& text);
 // here fails instead of skipping.
 bool under_ci();
 
+// "DISPLAY=:N" for a display that answers, with no X server behind it: on
+// Linux a listener on the abstract socket of display N, the first number
+// from 1000 on that no other test or checkout holds, kept for the life of
+// this process (connections are never taken: a full queue still answers).
+// Enough for dragtrace to start a viewer that opens no window. On Windows,
+// where dragtrace asks for no display, ":0".
+std::string answering_display();
+
+#ifndef _WIN32
+// A listening local stream socket at path (with a leading '@', the
+// abstract name), kept open for the life of this process: its descriptor,
+// or -1 with errno.
+int listen_at(const std::string& path);
+#endif
+
 }  // namespace testing_support

@@ -19,4 +19,6 @@ Outcome run_program(const std::string& program, const std::string& input,
   return outcome;
 }
 
+std::string answering_display() { return "DISPLAY=:0"; }
+
 }  // namespace testing_support

@@ -1,10 +1,12 @@
 // Preloaded into a program under test: a stop (SIGINT) that arrives at the
 // very moment the program makes one call, the one DRAGTRACE_STOP_AT names:
-// "getenv DISPLAY" (as it looks whether there is a display for the viewer)
-// or "posix_spawn" (as it starts the viewer).
+// "getenv DISPLAY" (as it looks whether there is a display for the viewer),
+// "connect" (as it tries that display) or "posix_spawn" (as it starts the
+// viewer).
 #include <dlfcn.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 
 #include <cstring>
 
@@ -38,4 +40,10 @@ extern "C" int posix_spawn(pid_t* pid, const char* path, const posix_spawn_file_
   if (stop_at("posix_spawn")) raise(SIGINT);
   static const auto call = real<decltype(&posix_spawn)>("posix_spawn");
   return call(pid, path, actions, attributes, argv, envp);
+}
+
+extern "C" int connect(int fd, const sockaddr* address, socklen_t length) {
+  if (stop_at("connect")) raise(SIGINT);
+  static const auto call = real<decltype(&connect)>("connect");
+  return call(fd, address, length);
 }

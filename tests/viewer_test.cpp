@@ -1,8 +1,11 @@
 // The viewer that dragtrace starts at the end of a run: stand-ins for the
 // start itself, and the real xmaxima on a virtual X display.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +44,8 @@ const std::string launch_trace = testing_support::viewer_launch_trace("\n");
 // that the test sees the viewer it starts.
 testing_support::RunOptions on_a_display(const ScratchDir& dir) {
   testing_support::RunOptions options;
-  options.environment = {"DISPLAY=:0", testing_support::run_mark(dir.path())};
+  options.environment = {testing_support::answering_display(),
+                         testing_support::run_mark(dir.path())};
   return options;
 }
 
@@ -109,24 +114,83 @@ TEST(Viewer, AStartThatFailsIsReportedAndCostsNothing) {
 }
 
 // Without a display there is nothing to show the viewer on: it is not
-// started, and dragtrace says so; the run itself succeeded.
+// started, and dragtrace says so, naming the display that does not answer
+// (a DISPLAY left from an ssh session without X forwarding, a server
+// gone); the run itself succeeded. Nothing listens at display 77 here.
 TEST(Viewer, NotStartedWithoutADisplay) {
-  ScratchDir dir;
-  testing_support::RunOptions marked;
-  marked.environment = {testing_support::run_mark(dir.path())};
-  const auto outcome = run_program(STAND_IN_PATH, launch_input, dir.path(), marked);
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.err, launch_trace + "dragtrace: not starting the viewer " STAND_IN_VIEWER
-                                        ": no display (DISPLAY is not set); the trajectory is "
-                                        "in myfile.txt\n");
-  EXPECT_EQ(read_file(dir / "myfile.txt"), launch_record);
-  EXPECT_FALSE(testing_support::started_a_viewer(dir.path()));
-  // Either variable names a display.
-  ScratchDir wayland;
-  testing_support::RunOptions on_wayland;
-  on_wayland.environment = {"WAYLAND_DISPLAY=wayland-0"};
-  EXPECT_EQ(run_program(STAND_IN_PATH, launch_input, wayland.path(), on_wayland).err,
-            launch_trace);
+  ScratchDir runtime;  // XDG_RUNTIME_DIR, with no Wayland socket in it
+  const std::string in_runtime = "XDG_RUNTIME_DIR=" + runtime.path().string();
+  const struct {
+    std::vector<std::string> environment;
+    std::string why;
+  } cases[] = {
+      {{}, "no display (DISPLAY is not set)"},
+      {{"DISPLAY=:77"}, "no display at DISPLAY=:77 (nothing answers there)"},
+      {{"DISPLAY=unix:77.0"}, "no display at DISPLAY=unix:77.0 (nothing answers there)"},
+      {{"DISPLAY=localhost:77"}, "no display at DISPLAY=localhost:77 (nothing answers there)"},
+      {{"WAYLAND_DISPLAY=wayland-77", in_runtime},
+       "no display at WAYLAND_DISPLAY=wayland-77 (nothing answers there)"},
+      {{"DISPLAY=:77", "WAYLAND_DISPLAY=wayland-77", in_runtime},
+       "no display at DISPLAY=:77 or WAYLAND_DISPLAY=wayland-77 (nothing answers there)"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    testing_support::RunOptions marked;
+    marked.environment = c.environment;
+    marked.environment.push_back(testing_support::run_mark(dir.path()));
+    const auto outcome = run_program(STAND_IN_PATH, launch_input, dir.path(), marked);
+    EXPECT_EQ(outcome.status, 0) << c.why;
+    EXPECT_EQ(outcome.err, launch_trace + "dragtrace: not starting the viewer " STAND_IN_VIEWER
+                                          ": " + c.why + "; the trajectory is in myfile.txt\n");
+    EXPECT_EQ(read_file(dir / "myfile.txt"), launch_record) << c.why;
+    EXPECT_FALSE(testing_support::started_a_viewer(dir.path())) << c.why;
+  }
+}
+
+// The number of a display that answers on TCP at 127.0.0.1, port 6000 +
+// the number: the first port from 7000 on that is free, kept open.
+std::string tcp_display() {
+  for (int number = 1000; number < 2000; ++number) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        listen(fd, SOMAXCONN) == 0) {
+      return std::to_string(number);
+    }
+    close(fd);
+  }
+  ADD_FAILURE() << "no free port from 7000 on";
+  return "";
+}
+
+// A display that answers is one, whichever variable names it: the viewer
+// starts and nothing is said. Wayland's socket is in XDG_RUNTIME_DIR, or
+// at its own path.
+TEST(Viewer, StartedWhereADisplayAnswers) {
+  ScratchDir runtime;
+  ASSERT_GE(testing_support::listen_at((runtime / "wayland-0").string()), 0);
+  const std::string number = testing_support::answering_display().substr(std::strlen("DISPLAY=:"));
+  const std::vector<std::string> displays[] = {
+      {testing_support::answering_display()},
+      {"DISPLAY=unix:" + number + ".0"},
+      {"DISPLAY=127.0.0.1:" + tcp_display()},
+      {"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR=" + runtime.path().string()},
+      {"WAYLAND_DISPLAY=" + (runtime / "wayland-0").string()},
+      {"DISPLAY=:77", "WAYLAND_DISPLAY=" + (runtime / "wayland-0").string()},
+  };
+  for (const auto& environment : displays) {
+    ScratchDir dir;
+    testing_support::RunOptions options = on_a_display(dir);
+    options.environment = environment;
+    options.environment.push_back(testing_support::run_mark(dir.path()));
+    const auto outcome = run_program(STAND_IN_PATH, launch_input, dir.path(), options);
+    EXPECT_EQ(outcome.status, 0) << environment.front();
+    EXPECT_EQ(outcome.err, launch_trace) << environment.front();
+    EXPECT_TRUE(testing_support::started_a_viewer(dir.path())) << environment.front();
+  }
 }
 
 // Only a run that landed with a complete file of finite records is shown;

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 # commands, and their headers are not on this machine.
 sources=()
 for source in launch/*/*.cpp dragtrace/flight.cpp dragtrace/main.cpp dragtrace/viewer_posix.cpp \
-              arctrace/*.cpp; do
+              dragtrace/display_posix.cpp arctrace/*.cpp; do
   [[ $source == *_windows.cpp ]] || sources+=("$source")
 done
 

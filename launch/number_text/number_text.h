@@ -17,9 +17,15 @@
 
 namespace launch {
 
-// Enough for "%lf" of the largest double (309 integer digits, sign, point
-// and six decimals) with room to spare.
+// The longest text of each format, that of -DBL_MAX: for "%lf" a sign,
+// 309 integer digits, the point and six decimals; for "%g"
+// "-1.79769e+308". The man pages' disk use follows from these.
+inline constexpr std::size_t fixed_text_longest = 317;
+inline constexpr std::size_t general_text_longest = 13;
+
+// Enough for "%lf" of the largest double with room to spare.
 inline constexpr std::size_t number_text_max = 320;
+static_assert(number_text_max >= fixed_text_longest);
 
 // General: "%g" with six significant digits, the exponent written
 // with a sign and at least three digits ("1e-005"), and "inf", "-inf", "nan".
