@@ -270,6 +270,31 @@ def batch(unit, folder, where):
     started_viewers.append((unit, folder))
 
 
+def summary(unit, folder, where):
+    """A run given --summary: its file as without the option, and one line
+    at the end of standard error with the launch's values; a viewer only
+    where dragtrace is not also given --no-viewer."""
+    program = arctrace if re.search(r"\barctrace\b", unit) else dragtrace
+    launch = arc_launch if program == arctrace else drag_launches[0]
+    (folder / "myfile.txt").unlink(missing_ok=True)
+    ran = shell(unit, folder, typed=launch + "\n", **marked(folder))
+    lines = ran.stderr.splitlines()
+    values = " ".join(f"{float(v):g}" for v in launch.split())
+    check(ran.returncode == 0 and len(lines) == 1 and re.fullmatch(
+        rf"{'arctrace' if program == arctrace else 'dragtrace'}: {re.escape(values)}: lands at x = \S+ m after \S+ s, "
+        r"highest y = \S+ m", lines[0]), f"{where}: {unit}: {ran.returncode} {ran.stderr}")
+    alone = pathlib.Path(tempfile.mkdtemp(dir=scratch))
+    check((folder / "myfile.txt").read_bytes() == run_program(program, launch, alone),
+          f"{where}: {unit}: myfile.txt is not the run of {launch}")
+    if program == dragtrace and "--no-viewer" not in unit:
+        deadline = time.monotonic() + 60  # a hang guard
+        while not (folder / "viewer-saw.txt").exists() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        check((folder / "viewer-saw.txt").exists(), f"{where}: {unit}: started no viewer")
+    else:
+        started_viewers.append((unit, folder))
+
+
 def maxima(unit, folder, where):
     """Drawn by xmaxima on the virtual display: a plot window appears, and
     the plot holds every point of the file."""
@@ -474,6 +499,8 @@ def kind_of(unit):
     lesson = re.search(r"\b(angle-|drag-n|parabola)", unit)
     if "landing x:" in unit:
         return landing
+    if "--summary" in unit:
+        return summary
     if lesson:
         return lesson_maxima if first.startswith("plot2d(") else \
             lesson_gnuplot if first == "gnuplot" else lesson_run
@@ -507,7 +534,7 @@ try:
              "dragtrace.1": {batch: 2, gnuplot: 2, maxima: 1},
              "arctrace.1": {batch: 1, iconv: 1, gnuplot: 2, maxima: 1},
              "windows-readme.txt.in": {maxima: 2, landing: 2, lesson_maxima: 2},
-             "--help": {batch: 5, iconv: 1}}
+             "--help": {batch: 5, summary: 2, iconv: 1}}
     for where, units in documents.items():
         units = [u for u in units if not u.startswith(built_elsewhere)]
         counts = {}
