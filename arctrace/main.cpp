@@ -39,7 +39,9 @@ constexpr const char* help_tail = R"(A flight still aloft after @step_limit@ rec
 
   --summary   run as always, and end with one line on standard error,
               "arctrace: X0 Y0 V0 ST ALF: lands at x = X m after T s,
-              highest y = H m", from the closed form, exact to its digits
+              highest y = H m": the values read, then the landing point,
+              the flight time and the highest point of the exact flight,
+              to the digits shown
 )";
 
 // The help, with how the label's code page is named on this platform.

@@ -47,11 +47,10 @@ constexpr const char* help_tail = R"(
   --no-viewer run as always, but start no viewer (for batch runs)
   --summary   run as always, but write no trace: end with one line on
               standard error, "dragtrace: X0 Y0 V0 ST ALF N M: lands at
-              x = X m after T s, highest y = H m", the landing taken from
-              the records as the manual's recipes take it (the straight line
-              through the last point above ground and the first below; the
-              time is the steps times the time step): within 2 steps of the
-              flight the time step gives
+              x = X m after T s, highest y = H m": the values read, then
+              the landing point, the flight time and the highest point,
+              taken from the records as the README's recipes take them
+              (without drag the time is short by less than two steps)
 )";
 
 // The help, with what it says of the viewer on this platform.
