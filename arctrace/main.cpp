@@ -79,10 +79,7 @@ constexpr launch::RunWords words = {"record",
                                     "the time step is too small for the height to fall below zero",
                                     "check the time step, the speed and the angle"};
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  launch::install_event_handlers();
+int run(int argc, char** argv) {
   launch::Output out(program);
   if (const auto status = launch::answer_command_line(argc, argv, out, help().c_str(),
                                                       launch::step_limit,
@@ -107,4 +104,11 @@ int main(int argc, char** argv) {
                                 arctrace::exact_landing(arc), words);
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  launch::install_event_handlers();
+  return launch::leave_console(run(argc, argv));
 }

@@ -178,10 +178,7 @@ int finish_flight(launch::Output& out, const Flown& flown, bool viewer_wanted) {
   return flown.status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  launch::install_event_handlers();
+int run(int argc, char** argv) {
   launch::Output out(program);
   if (const auto status = launch::answer_command_line(
           argc, argv, out, help().c_str(), launch::step_limit, {no_viewer, launch::summary_option})) {
@@ -205,4 +202,11 @@ int main(int argc, char** argv) {
     return launch::tell_summary(out, *values, launch::Drag::asked, flown.landing, words);
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  launch::install_event_handlers();
+  return launch::leave_console(run(argc, argv));
 }
