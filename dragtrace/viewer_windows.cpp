@@ -51,7 +51,8 @@ ViewerStart win_exec(const std::string& path) {
   std::string command = "\"";
   command += path;
   command += '"';
-  const UINT result = WinExec(command.c_str(), SW_SHOW);
+  UINT result = 0;
+  launch::run_noting_stops([&] { result = WinExec(command.c_str(), SW_SHOW); });
   if (result > 31) return {true, {}};
   return {false, "error code " + std::to_string(result) + " (" + meaning_of(result) + ")"};
 }
@@ -269,8 +270,8 @@ std::optional<std::string> why_no_viewer() { return std::nullopt; }
 
 // The path given first; where it has no program, or one that is not
 // trusted or does not start, the installed Maximas, newest first, until one
-// starts. When none does, what happened to each.
-ViewerStart start_viewer(const char* path) {
+// starts, or a stop comes. When none does, what happened to each.
+ViewerStart start_viewer(const char* path, const launch::StopFlag& stop) {
   const auto user = running_user();
   // A trusted program started, or why not.
   const auto start_trusted = [&](const std::string& program) {
@@ -278,7 +279,7 @@ ViewerStart start_viewer(const char* path) {
     return win_exec(program);
   };
   ViewerStart given = is_file(path) ? start_trusted(path) : ViewerStart{false, "not there"};
-  if (given.started) return given;
+  if (given.started || stop != 0) return given;
   const std::vector<Place> places = maxima_places();
   const std::vector<Found> installed = installed_newest_first(places);
   if (installed.empty()) return {false, given.reason + ", and no xmaxima.exe in " + named(places)};
@@ -287,6 +288,7 @@ ViewerStart start_viewer(const char* path) {
     const ViewerStart start = start_trusted(found.path);
     if (start.started) return start;
     reasons += "; " + found.path + ": " + start.reason;
+    if (stop != 0) return {false, reasons};
   }
   return {false, reasons};
 }

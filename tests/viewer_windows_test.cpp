@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <string.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -251,6 +253,62 @@ TEST(WindowsViewer, OnlyAdministratorsTheSystemOrTheUserAreTrusted) {
     EXPECT_EQ(dragtrace::trusted_owner(sid, user), c.trusted) << c.sid;
     EXPECT_EQ(dragtrace::trusted_owner(sid, nullptr), c.trusted && c.sid != running_user) << c.sid;
     LocalFree(sid);
+  }
+}
+
+// A Ctrl-C whose thread is made as the viewer is being started but runs
+// only after WinExec has returned (under Wine the same event ends the
+// viewer being started, so WinExec returns at once): here it is made
+// before and held until the viewer has started, or until the run has
+// traced its flight where the newest viewer is no program. The stop is
+// told once the thread has run, with 130; after a start that failed no
+// older viewer is tried, and the failure, likely the event's doing, is not
+// told as the viewer's.
+TEST(WindowsViewer, AStopWhoseThreadRunsAfterTheStartIsTold) {
+  const InstalledMaxima installed(
+      std::vector<Folder>{{"C:\\maxima-6.0", Program::not_a_program}, {"C:\\maxima-5.47.0"}});
+  struct Case {
+    const char* program;
+    bool started;
+    std::string message;
+  };
+  const Case cases[] = {
+      {STAND_IN_PATH, true,
+       "dragtrace: interrupted after 1 step, as the viewer was started; it may be running\r\n"},
+      {MISSING_PATH, false, "dragtrace: interrupted after 1 step\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    testing_support::write_file(dir / "viewer-gate", "");  // the viewer waits there
+    const auto input = testing_support::pipe_for_program(testing_support::ProgramEnd::reads);
+    const HANDLE out = testing_support::inheritable_file(dir / "out", GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE err = testing_support::inheritable_file(dir / "err", GENERIC_WRITE, CREATE_ALWAYS);
+    const long before = testing_support::processes_started();
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(testing_support::start_program(c.program, {}, dir.path(), {input.read, out, err},
+                                               process));
+    // Made while the program waits at its first prompt.
+    const HANDLE event = testing_support::delivering(process, CTRL_C_EVENT, true);
+    ASSERT_NE(event, nullptr) << GetLastError();
+    DWORD written = 0;
+    WriteFile(input.write, launch_input, static_cast<DWORD>(strlen(launch_input)), &written, nullptr);
+    if (c.started) {
+      EXPECT_TRUE(wait_for([&] { return fs::exists(dir / "viewer-starts.txt"); }, 60s));
+      EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+          << "ended before the event's thread had run";
+    } else {
+      EXPECT_TRUE(wait_for([&] { return read_file(dir / "err") == launch_trace; }, 60s));
+    }
+    ResumeThread(event);
+    CloseHandle(event);
+    EXPECT_EQ(testing_support::wait_for_exit(process, 60000), 130) << c.program;
+    for (const HANDLE h : {input.read, input.write, out, err}) CloseHandle(h);
+    EXPECT_EQ(read_file(dir / "err"), launch_trace + c.message) << c.program;
+    if (!c.started && before >= 0) {
+      EXPECT_EQ(testing_support::processes_started() - before, 1) << "a viewer was started";
+    }
+    fs::remove(dir / "viewer-gate");
+    if (c.started) wait_for([&] { return fs::exists(dir / "viewer-saw.txt"); }, 20s);
   }
 }
 

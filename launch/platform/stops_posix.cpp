@@ -48,6 +48,8 @@ void catch_stops(StopFlag& stop) {
   }
 }
 
+void run_noting_stops(const std::function<void()>& call) { call(); }
+
 // As a shell reports a program that the signal ended.
 static_assert(exit_hangup == 128 + SIGHUP && exit_interrupt == 128 + SIGINT &&
               exit_terminate == 128 + SIGTERM);
