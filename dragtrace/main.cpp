@@ -138,8 +138,10 @@ bool offer_viewer(launch::Output& out) {
              "; the trajectory is in " + launch::Output::file_name);
     return false;
   }
-  const auto start = dragtrace::start_viewer(dragtrace::viewer_path);
-  if (!start.started) {
+  const auto start = dragtrace::start_viewer(dragtrace::viewer_path, out.stop_flag());
+  // After a stop the stop is told: on Windows the same event may have
+  // ended the viewer as it was being started.
+  if (!start.started && !out.stop_asked()) {
     out.tell(std::string("could not start the viewer ") + dragtrace::viewer_path + ": " +
              start.reason);
   }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
 
 namespace launch {
 
@@ -29,6 +30,14 @@ void install_event_handlers();
 // while the program waits for input, Ctrl-C ends it at once, with nothing
 // written. stop must outlive the run.
 void catch_stops(StopFlag& stop);
+
+// Runs call, which starts another program: a stop that came while it ran
+// has been noted in the run's flag when this returns. Windows gives each
+// console event to the program on a thread it starts for it, which may not
+// have run yet when call returns (under Wine the same Ctrl-C ends the
+// program being started, so that the start fails at once); on Linux a
+// signal has been handled before the call it interrupted returns.
+void run_noting_stops(const std::function<void()>& call);
 
 // The exit status of a program stopped by that signal or event: the
 // shell's 128 + its number (run_end/exit_status.h).

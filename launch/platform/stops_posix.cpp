@@ -55,6 +55,8 @@ void catch_stops(StopFlag& stop) {
   }
 }
 
+void run_noting_stops(const std::function<void()>& call) { call(); }
+
 // As a shell reports a program that the signal ended.
 static_assert(exit_hangup == exit_signal_base + SIGHUP && exit_interrupt == exit_signal_base + SIGINT &&
               exit_quit == exit_signal_base + SIGQUIT &&

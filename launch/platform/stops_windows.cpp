@@ -3,9 +3,12 @@
 // though Windows has no such signal), so that the exit statuses are
 // Linux's: exit_interrupt and exit_hangup.
 #include <windows.h>
+#include <tlhelp32.h>
+#include <winternl.h>
 
 #include <atomic>
 #include <cwchar>
+#include <vector>
 
 #include "platform/stops.h"
 #include "run_end/exit_status.h"
@@ -27,6 +30,8 @@ bool alone_in_window = false;
 // a console event ends it with at once.
 std::atomic<bool> waiting{false};
 std::atomic<int> ending_status{0};
+// Set once the flag has been set: what run_noting_stops waits for.
+std::atomic<HANDLE> noted{nullptr};
 
 int signal_of(DWORD event) {
   return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : hangup;
@@ -47,6 +52,7 @@ BOOL WINAPI on_console_event(DWORD event) {
   StopFlag* const stop = stop_flag.load();
   if (stop == nullptr || stopping.exchange(true)) ExitProcess(stop_status(signal));
   *stop = signal;
+  if (const HANDLE event = noted.load()) SetEvent(event);
   if (signal == hangup) Sleep(INFINITE);
   return TRUE;
 }
@@ -95,7 +101,86 @@ void read_enter(HANDLE in) {
   if (has_mode) SetConsoleMode(in, mode);
 }
 
+// Where the console starts the thread that delivers an event.
+void* event_routine() {
+  return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CtrlRoutine"));
+}
+
+// Where thread started; nothing (null) where it cannot be told, or under
+// Wine, for a thread made that has not run yet.
+void* start_of(HANDLE thread) {
+  void* start = nullptr;
+  if (NtQueryInformationThread(thread, ThreadQuerySetWin32StartAddress, &start, sizeof start,
+                               nullptr) < 0) {
+    return nullptr;
+  }
+  return start;
+}
+
+// The threads of this process but the caller's that deliver an event, or
+// may (not yet running).
+std::vector<HANDLE> event_threads(void* routine) {
+  std::vector<HANDLE> threads;
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return threads;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != GetCurrentProcessId() ||
+        entry.th32ThreadID == GetCurrentThreadId()) {
+      continue;
+    }
+    const HANDLE thread =
+        OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+    if (thread == nullptr) continue;  // ended meanwhile
+    void* const start = start_of(thread);
+    if (start == routine || start == nullptr) {
+      threads.push_back(thread);
+    } else {
+      CloseHandle(thread);
+    }
+  }
+  CloseHandle(snapshot);
+  return threads;
+}
+
+// A guard against a hang only: the system runs a thread it has made at
+// once, and an event's thread calls the handler, which sets the flag first.
+constexpr ULONGLONG event_thread_limit_ms = 30000;
+// How often a thread that has not run yet is looked at again: nothing
+// tells when it starts.
+constexpr DWORD not_running_ms = 5;
+
+// Waits until thread has set the flag or ended, or is seen to be no
+// event's.
+void wait_for_event_thread(HANDLE thread, void* routine, HANDLE noted_event, const StopFlag& stop) {
+  const ULONGLONG give_up = GetTickCount64() + event_thread_limit_ms;
+  const HANDLE either[] = {noted_event, thread};
+  for (;;) {
+    void* const start = start_of(thread);
+    if (stop != 0 || (start != nullptr && start != routine)) return;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= give_up) return;
+    const DWORD wait = start == nullptr ? not_running_ms : static_cast<DWORD>(give_up - now);
+    if (WaitForMultipleObjects(2, either, FALSE, wait) != WAIT_TIMEOUT) return;
+  }
+}
+
 }  // namespace
+
+void run_noting_stops(const std::function<void()>& call) {
+  call();
+  StopFlag* const stop = stop_flag.load();
+  const HANDLE event = noted.load();
+  void* const routine = event_routine();
+  if (stop == nullptr || event == nullptr || routine == nullptr) return;
+  // Each event on its way: its handler sets the flag, or its thread ends
+  // without (Ctrl-C taken by a debugger).
+  for (const HANDLE thread : event_threads(routine)) {
+    wait_for_event_thread(thread, routine, event, *stop);
+    CloseHandle(thread);
+  }
+}
 
 int stop_status(int signal) { return signal == SIGINT ? exit_interrupt : exit_hangup; }
 
@@ -129,6 +214,9 @@ int leave_console(int status) {
   return status;
 }
 
-void catch_stops(StopFlag& stop) { stop_flag.store(&stop); }
+void catch_stops(StopFlag& stop) {
+  noted.store(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  stop_flag.store(&stop);
+}
 
 }  // namespace launch
