@@ -9,7 +9,7 @@ namespace {
 // The height is rise(t) - fall(t), each evaluated as the record's formula
 // is: fed the same t, these give the same doubles.
 double rise(const Arc& a, double t) { return a.vy * t + a.y0; }
-double fall(double t) { return ((t * 9.8) * t) * 0.5; }
+double fall(double t) { return ((t * gravity) * t) * 0.5; }
 
 // Whether the height of each of the first `passes` points is certain to be
 // zero or more, told from the closed form before the first point, in the
@@ -42,6 +42,17 @@ bool stays_aloft(const Arc& a, std::uint64_t passes) {
 
 Arc start_arc(const launch::Launch& launch, const launch::Velocity& velocity) {
   return {launch.x0, launch.y0, velocity.Vx, velocity.Vy, 1, launch.st};
+}
+
+launch::Landing exact_landing(const Arc& a) {
+  const double top = a.vy > 0 ? a.y0 + a.vy * a.vy / (2 * gravity) : a.y0;
+  const double discriminant = a.vy * a.vy + 2 * gravity * a.y0;
+  if (a.y0 < 0 && (a.vy <= 0 || discriminant < 0)) return {a.x0, 0, top};
+  const double d = std::sqrt(discriminant);
+  // Of the two forms of the root, the one that subtracts nothing: for a
+  // throw downwards, (vy + d) / gravity would lose the digits it cancels.
+  const double T = a.vy >= 0 ? (a.vy + d) / gravity : 2 * a.y0 / (d - a.vy);
+  return {a.x0 + a.vx * T, T, top};
 }
 
 launch::RunEnd tabulate(Arc& a, ArcSink& out, const launch::RunLimits& limits) {

@@ -7,6 +7,9 @@
 
 namespace arctrace {
 
+// The height formula's gravity, m/s^2; the exact landing takes the same.
+inline constexpr double gravity = 9.8;
+
 struct Arc {
   double x0, y0;  // start position
   double vx, vy;  // launch velocity
@@ -26,8 +29,8 @@ class ArcSink {
 
 Arc start_arc(const launch::Launch& launch, const launch::Velocity& velocity);
 
-// Each point is x = vx * t + x0 and y = (vy * t + y0) - ((t * 9.8) * t) *
-// 0.5, then the time advances as t = st + t: evaluated exactly as written,
+// Each point is x = vx * t + x0 and y = (vy * t + y0) - ((t * gravity) *
+// t) * 0.5, then the time advances as t = st + t: evaluated exactly as written,
 // in plain IEEE double, since the order of the operations sets the last
 // bits and so the printed digits (no fused multiply-adds, -ffp-contract=off;
 // no -ffast-math). The closed form is exact at each point; only the time
@@ -40,5 +43,11 @@ Arc start_arc(const launch::Launch& launch, const launch::Velocity& velocity);
 // the limits or a lost record stop it; each point is finished before they
 // are looked at. Notes the first record that is not finite.
 launch::RunEnd tabulate(Arc& a, ArcSink& out, const launch::RunLimits& limits);
+
+// The closed form's landing, not the records': T the positive root of
+// y0 + vy T - gravity T^2 / 2 = 0, x = x0 + vx T, and the top y0 +
+// vy^2 / (2 gravity) if vy > 0, else y0. A launch below ground that never
+// rises to it lands where it started, after 0 s (its top is below zero).
+launch::Landing exact_landing(const Arc& a);
 
 }  // namespace arctrace

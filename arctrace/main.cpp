@@ -13,6 +13,7 @@
 #include "run_end/closing.h"
 #include "run_end/exit_status.h"
 #include "run_end/step_limit.h"
+#include "run_end/summary.h"
 
 namespace {
 
@@ -36,6 +37,11 @@ myfile.txt:       per point x, the next time, the time, and y, labelled with
 
 constexpr const char* help_tail = R"(A flight still aloft after @step_limit@ records is stopped there.
 
+  --summary   run as always, and end with one line on standard error,
+              "arctrace: X0 Y0 V0 ST ALF: lands at x = X m after T s,
+              highest y = H m": the values read, then the landing point,
+              the flight time and the highest point of the exact flight,
+              to the digits shown
 )";
 
 // The help, with how the label's code page is named on this platform.
@@ -73,15 +79,14 @@ constexpr launch::RunWords words = {"record",
                                     "the time step is too small for the height to fall below zero",
                                     "check the time step, the speed and the angle"};
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  launch::install_event_handlers();
+int run(int argc, char** argv) {
   launch::Output out(program);
-  if (const auto status =
-          launch::answer_command_line(argc, argv, out, help().c_str(), launch::step_limit)) {
+  if (const auto status = launch::answer_command_line(argc, argv, out, help().c_str(),
+                                                      launch::step_limit,
+                                                      {launch::summary_option})) {
     return *status;
   }
+  const bool summary = launch::given(argc, argv, launch::summary_option);
   const auto values = launch::ask_at_console(out, launch::Drag::not_asked);
   if (!values) return out.finish(launch::exit_failure);
   launch::catch_stops(out.stop_flag());
@@ -93,5 +98,17 @@ int main(int argc, char** argv) {
   const launch::RunEnd end =
       arctrace::tabulate(arc, channel, {out.stop_flag(), launch::step_limit});
   out.close_file();
-  return launch::closing_status(out, end, words);
+  const int status = launch::closing_status(out, end, words);
+  if (summary && status == launch::exit_success) {
+    return launch::tell_summary(out, *values, launch::Drag::not_asked,
+                                arctrace::exact_landing(arc), words);
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  launch::install_event_handlers();
+  return launch::leave_console(run(argc, argv));
 }

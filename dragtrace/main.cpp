@@ -9,11 +9,13 @@
 #include "command_line/command_line.h"
 #include "dialogue/dialogue.h"
 #include "flight.h"
+#include "landing.h"
 #include "output/output.h"
 #include "platform/stops.h"
 #include "run_end/closing.h"
 #include "run_end/exit_status.h"
 #include "run_end/step_limit.h"
+#include "run_end/summary.h"
 #include "viewer.h"
 #include "viewer_path.h"
 
@@ -43,6 +45,12 @@ A flight still aloft after @step_limit@ steps is stopped there.
 )";
 constexpr const char* help_tail = R"(
   --no-viewer run as always, but start no viewer (for batch runs)
+  --summary   run as always, but write no trace: end with one line on
+              standard error, "dragtrace: X0 Y0 V0 ST ALF N M: lands at
+              x = X m after T s, highest y = H m": the values read, then
+              the landing point, the flight time and the highest point,
+              taken from the records as the README's recipes take them
+              (without drag the time is short by less than two steps)
 )";
 
 // The help, with what it says of the viewer on this platform.
@@ -50,21 +58,25 @@ std::string help() { return std::string(help_head) + dragtrace::viewer_help + he
 
 using launch::Line;
 
-// The trace lines go to standard error, the records to the file. Of the
+// The trace lines go to standard error (unless the run is summed up
+// instead), the records to the file, and each record to the landing. Of the
 // seven numbers a step traces, three were traced before: its xmi and x0 are
 // the x0 and x1 of the step before, and the R line's x1 is the V line's.
 // Their texts are kept and copied, not made again.
 class FlightChannels final : public dragtrace::FlightSink {
  public:
-  explicit FlightChannels(launch::Output& out) : out_(out) {}
+  FlightChannels(launch::Output& out, bool traced, const dragtrace::Flight& flight)
+      : out_(out), traced_(traced), landing_(flight.x0, flight.y0, flight.st) {}
 
   // "Ri ": the start's previous position, whose x is the first xmi.
   void start(double xmi, double ymi) {
+    if (!traced_) return;
     out_.trace([&](Line& line) {
       line.text("Ri ").general(xmi, kept_[older_]).text(" ").general(ymi).text("\n");
     });
   }
   void velocity(double xmi, double x0, double x1, double Vx) override {
+    if (!traced_) return;
     out_.trace([&](Line& line) {
       line.text("V ").general(xmi, kept_[older_]).text(" ").general(x0, kept_[newer()]);
       // x0's text is the older one now; xmi's place takes x1.
@@ -73,6 +85,7 @@ class FlightChannels final : public dragtrace::FlightSink {
     });
   }
   void position(double t, double x1, double y1) override {
+    if (!traced_) return;
     out_.trace([&](Line& line) {
       line.text("R ").general(t).text(" ").general(x1, kept_[newer()]).text(" ").general(y1)
           .text("\n");
@@ -80,13 +93,17 @@ class FlightChannels final : public dragtrace::FlightSink {
   }
   void record(double x1, double y1) override {
     out_.record([&](Line& line) { line.fixed(x1).text(" ").fixed(y1).text(" \n"); });
+    landing_.add(x1, y1);
   }
+  launch::Landing landing() const { return landing_.landing(); }
   bool records_lost() const override { return out_.file_failed(); }
 
  private:
   unsigned newer() const { return older_ ^ 1U; }
 
   launch::Output& out_;
+  bool traced_;
+  dragtrace::LandingRecipe landing_;
   // The texts of the last x0 (older_) and x1 (the other) traced.
   launch::KeptText kept_[2];
   unsigned older_ = 0;
@@ -137,32 +154,40 @@ constexpr launch::RunWords words = {"step", "the time step is too small to move 
 struct Flown {
   int status;
   bool plottable;
+  launch::Landing landing;
 };
 
 // The flight with its trace and its file; the whole trace has been written
 // out when this returns, before the viewer's window can appear.
-Flown fly_and_write(launch::Output& out, dragtrace::Flight& flight) {
+Flown fly_and_write(launch::Output& out, dragtrace::Flight& flight, bool traced) {
   out.start_trace();
-  if (!out.open_file()) return {launch::not_opened_status(out, words), false};
-  FlightChannels channels(out);
+  if (!out.open_file()) return {launch::not_opened_status(out, words), false, {}};
+  FlightChannels channels(out, traced, flight);
   channels.start(flight.xmi, flight.ymi);
   const launch::RunEnd end =
       dragtrace::fly(flight, channels, {out.stop_flag(), launch::step_limit});
   out.close_file();
   const int status = launch::closing_status(out, end, words);
-  return {status, launch::plottable(end, out)};
+  return {status, launch::plottable(end, out), channels.landing()};
 }
 
-}  // namespace
+// The run's end: the viewer unless it is not wanted, and a stop that comes
+// while it is being started told after it.
+int finish_flight(launch::Output& out, const Flown& flown, bool viewer_wanted) {
+  if (!flown.plottable || !viewer_wanted) return flown.status;
+  const bool started = offer_viewer(out);
+  if (out.stop_asked()) return launch::late_stop_status(out, words, started);
+  return flown.status;
+}
 
-int main(int argc, char** argv) {
-  launch::install_event_handlers();
+int run(int argc, char** argv) {
   launch::Output out(program);
-  if (const auto status = launch::answer_command_line(argc, argv, out, help().c_str(),
-                                                      launch::step_limit, no_viewer)) {
+  if (const auto status = launch::answer_command_line(
+          argc, argv, out, help().c_str(), launch::step_limit, {no_viewer, launch::summary_option})) {
     return *status;
   }
-  const bool viewer_wanted = argc == 1;  // else the command line is --no-viewer alone
+  const bool viewer_wanted = !launch::given(argc, argv, no_viewer);
+  const bool summary = launch::given(argc, argv, launch::summary_option);
   const auto values = launch::ask_at_console(out, launch::Drag::asked);
   if (!values) return out.finish(launch::exit_failure);
   // From the last value read on, a stop is told and counted, the report's
@@ -172,10 +197,18 @@ int main(int argc, char** argv) {
       dragtrace::start_flight(*values, launch::derive_velocity(values->alf, values->v0));
   write_report(out, flight);
 
-  const Flown flown = fly_and_write(out, flight);
-  if (!flown.plottable || !viewer_wanted) return flown.status;
-  // A stop that comes while the viewer is being started is told after it.
-  const bool started = offer_viewer(out);
-  if (out.stop_asked()) return launch::late_stop_status(out, words, started);
-  return flown.status;
+  const Flown flown = fly_and_write(out, flight, !summary);
+  const int status = finish_flight(out, flown, viewer_wanted);
+  // Only a run that ended well is summed up, after all else it says.
+  if (summary && status == launch::exit_success) {
+    return launch::tell_summary(out, *values, launch::Drag::asked, flown.landing, words);
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  launch::install_event_handlers();
+  return launch::leave_console(run(argc, argv));
 }

@@ -1,6 +1,8 @@
 // dragtrace --no-viewer: the run as always, but no viewer started and no
-// word about one; anywhere but alone, and to arctrace, it is an argument
-// like any other and refused.
+// word about one. The run options (--no-viewer and --summary for dragtrace,
+// --summary for arctrace) go in any order, each once; anything else beside
+// them, and --no-viewer to arctrace, is an argument like any other and
+// refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -80,7 +82,7 @@ TEST(NoViewer, TheRunAsAlwaysWithNoViewerAndNoWordOfIt) {
   }
 }
 
-TEST(NoViewer, RefusedWhereItIsNotTheOneArgument) {
+TEST(NoViewer, RefusedBesideAnythingButTheRunOptions) {
   struct Case {
     const char* program;
     std::vector<std::string> arguments;
@@ -92,6 +94,11 @@ TEST(NoViewer, RefusedWhereItIsNotTheOneArgument) {
       {STAND_IN_PATH, {"--help", "--no-viewer"}, "--no-viewer"},
       {STAND_IN_PATH, {"--no-viewers"}, "--no-viewers"},
       {ARCTRACE_PATH, {"--no-viewer"}, "--no-viewer"},
+      {STAND_IN_PATH, {"--summary", "--summary"}, "--summary"},
+      {STAND_IN_PATH, {"--no-viewer", "--summary", "--no-viewer"}, "--no-viewer"},
+      {STAND_IN_PATH, {"--summary", "0"}, "0"},
+      {ARCTRACE_PATH, {"--summary", "--no-viewer"}, "--no-viewer"},
+      {ARCTRACE_PATH, {"--summary", "--summary"}, "--summary"},
   };
   for (const Case& c : cases) {
     const std::string name = c.program == std::string(ARCTRACE_PATH) ? "arctrace" : "dragtrace";

@@ -270,6 +270,39 @@ def batch(unit, folder, where):
     started_viewers.append((unit, folder))
 
 
+def summary(unit, folder, where):
+    """Runs given --summary: each one's file as without the option, and one
+    line at the end of standard error with its launch's values, in the order
+    of the runs; a viewer only where dragtrace is not also given
+    --no-viewer. The launches: a loop's printf of each value, a printf, or
+    the ones typed."""
+    program = arctrace if re.search(r"\barctrace\b", unit) else dragtrace
+    loop = re.search(r"for (\w+) in ([^;]*); do printf '(.*?)\\n' \$\1\b", unit)
+    typed = re.search(r"printf '(.*?)\\n'", unit)
+    launches = ([loop.group(3) % value for value in loop.group(2).split()] if loop else
+                [typed.group(1)] if typed else
+                [arc_launch if program == arctrace else drag_launches[0]])
+    (folder / "myfile.txt").unlink(missing_ok=True)
+    ran = shell(unit, folder, typed=launches[0] + "\n", **marked(folder))
+    name = "arctrace" if program == arctrace else "dragtrace"
+    rows = [rf"{name}: {re.escape(' '.join(f'{float(v):g}' for v in launch.split()))}: "
+            r"lands at x = \S+ m after \S+ s, highest y = \S+ m" for launch in launches]
+    lines = ran.stderr.splitlines()
+    check(ran.returncode == 0 and len(lines) == len(rows) and
+          all(re.fullmatch(row, line) for row, line in zip(rows, lines)),
+          f"{where}: {unit}: {ran.returncode} {ran.stderr}")
+    alone = pathlib.Path(tempfile.mkdtemp(dir=scratch))
+    check((folder / "myfile.txt").read_bytes() == run_program(program, launches[-1], alone),
+          f"{where}: {unit}: myfile.txt is not the run of {launches[-1]}")
+    if program == dragtrace and "--no-viewer" not in unit:
+        deadline = time.monotonic() + 60  # a hang guard
+        while not (folder / "viewer-saw.txt").exists() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        check((folder / "viewer-saw.txt").exists(), f"{where}: {unit}: started no viewer")
+    else:
+        started_viewers.append((unit, folder))
+
+
 def maxima(unit, folder, where):
     """Drawn by xmaxima on the virtual display: a plot window appears, and
     the plot holds every point of the file."""
@@ -474,6 +507,8 @@ def kind_of(unit):
     lesson = re.search(r"\b(angle-|drag-n|parabola)", unit)
     if "landing x:" in unit:
         return landing
+    if "--summary" in unit:
+        return summary
     if lesson:
         return lesson_maxima if first.startswith("plot2d(") else \
             lesson_gnuplot if first == "gnuplot" else lesson_run
@@ -502,12 +537,13 @@ try:
                  "windows-readme.txt.in": guide_commands(), "--help": help_commands()}
     # What each document shows, so that a command lost in the taking fails.
     shows = {"README.md": {maxima: 2, gnuplot: 3, batch: 3, man: 1, landing: 6, lesson_run: 3,
+                           summary: 2,
                            lesson_gnuplot: 2, lesson_maxima: 2},
              "CONTRIBUTING.md": {},
              "dragtrace.1": {batch: 2, gnuplot: 2, maxima: 1},
              "arctrace.1": {batch: 1, iconv: 1, gnuplot: 2, maxima: 1},
              "windows-readme.txt.in": {maxima: 2, landing: 2, lesson_maxima: 2},
-             "--help": {batch: 5, iconv: 1}}
+             "--help": {batch: 5, summary: 2, iconv: 1}}
     for where, units in documents.items():
         units = [u for u in units if not u.startswith(built_elsewhere)]
         counts = {}

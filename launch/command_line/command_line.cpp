@@ -1,5 +1,6 @@
 #include "command_line/command_line.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -59,29 +60,47 @@ bool asks_for_help(const char* argument) {
          std::strcmp(argument, "-h") == 0;
 }
 
+// The first argument that is not a run option, or one given before.
+const char* first_unexpected(int argc, char** argv,
+                             std::initializer_list<const char*> run_options) {
+  for (int i = 1; i < argc; ++i) {
+    const auto same = [&](const char* other) { return std::strcmp(argv[i], other) == 0; };
+    if (std::none_of(run_options.begin(), run_options.end(), same) ||
+        std::any_of(argv + 1, argv + i, same)) {
+      return argv[i];
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<int> answer_command_line(int argc, char** argv, Output& out, const char* help,
-                                       std::uint64_t step_limit, const char* run_option) {
+                                       std::uint64_t step_limit,
+                                       std::initializer_list<const char*> run_options) {
   const char* const program = out.program();
   if (argc < 2) return std::nullopt;
   const bool asks_help = asks_for_help(argv[1]);
   const bool asks_version = std::strcmp(argv[1], "--version") == 0;
-  const bool asks_run = run_option != nullptr && std::strcmp(argv[1], run_option) == 0;
-  if (argc == 2 && asks_run) return std::nullopt;
   if (argc == 2 && (asks_help || asks_version)) {
     const std::string text = asks_help ? help_text(program, help, step_limit)
                                        : std::string(program) + " " + DRAGTRACE_VERSION + "\n";
     out.to_console(stdout, text, true);
     return out.finish(exit_success);
   }
-  // The first argument that is not the one option alone.
-  const char* unexpected = asks_help || asks_version || asks_run ? argv[2] : argv[1];
+  const char* unexpected =
+      asks_help || asks_version ? argv[2] : first_unexpected(argc, argv, run_options);
+  if (unexpected == nullptr) return std::nullopt;
   std::string message = "unexpected argument \"";
   message += printable_excerpt(unexpected);
   message += "\"; it asks for its values at the prompts (see --help)";
   out.tell(message);
   return out.finish(exit_bad_argument);
+}
+
+bool given(int argc, char** argv, const char* option) {
+  return std::any_of(argv + 1, argv + argc,
+                     [&](const char* argument) { return std::strcmp(argument, option) == 0; });
 }
 
 }  // namespace launch

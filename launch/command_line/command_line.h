@@ -1,25 +1,31 @@
 // The command line: the programs take their values at the prompts only, so
-// the command line holds --help, --version, a program's one option for the
+// the command line holds --help, --version, a program's options for the
 // run, or nothing.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 #include "output/output.h"
 
 namespace launch {
 
-// With no arguments, or run_option alone (if the program has one), nothing
-// (the run goes on). --help or -h, and /? on Windows (the program's own
-// text, then the options and exit statuses both share), and --version write
-// to standard output and give exit_success; any other argument is reported
-// on standard error and gives exit_bad_argument, so that values typed after
-// the name are not taken for used. The help names its numbers as
-// @step_limit@ and @exit_success@ (every name of exit_status.h): the step
-// limit is the program's, since a test build lowers it.
+// With no arguments, or run options alone (each at most once, in any
+// order), nothing (the run goes on). --help or -h, and /? on Windows (the
+// program's own text, then the options and exit statuses both share), and
+// --version write to standard output and give exit_success; any other
+// argument is reported on standard error and gives exit_bad_argument, so
+// that values typed after the name are not taken for used. The help names
+// its numbers as @step_limit@ and @exit_success@ (every name of
+// exit_status.h): the step limit is the program's, since a test build
+// lowers it.
 std::optional<int> answer_command_line(int argc, char** argv, Output& out, const char* help,
                                        std::uint64_t step_limit,
-                                       const char* run_option = nullptr);
+                                       std::initializer_list<const char*> run_options = {});
+
+// Whether option is among the arguments, once answer_command_line has let
+// the run go on.
+bool given(int argc, char** argv, const char* option);
 
 }  // namespace launch

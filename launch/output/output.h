@@ -104,6 +104,9 @@ class Output {
   void tell(std::string_view message);
   // Tells the message that says how a stop ended the run.
   void tell_stop(std::string_view message);
+  // Whether a message could not be written: nothing can say so, but the
+  // status can.
+  bool messages_failed() const { return messages_.failure.failed(); }
 
   // Ends the run: writes out the trace, tells each channel that failed, in
   // the order console, trace, file, with the system's reason (what has

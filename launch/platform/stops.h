@@ -43,4 +43,13 @@ void run_noting_stops(const std::function<void()>& call);
 // shell's 128 + its number (run_end/exit_status.h).
 int stop_status(int signal);
 
+// The program's last step, given the status it ends with, which it gives
+// back. On Windows, a program that was the only process of its console when
+// it started, and writes to it (started by a double click or by start: the
+// window closes as it ends), asks "Press Enter to close this window." and
+// waits for Enter at the console, unless a stop ended the run; a console
+// event during the wait ends it at once. Where it shares its console, and
+// on Linux, nothing.
+int leave_console(int status);
+
 }  // namespace launch

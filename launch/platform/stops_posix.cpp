@@ -64,4 +64,7 @@ static_assert(exit_hangup == exit_signal_base + SIGHUP && exit_interrupt == exit
 
 int stop_status(int signal) { return exit_signal_base + signal; }
 
+// A terminal outlives the program.
+int leave_console(int status) { return status; }
+
 }  // namespace launch

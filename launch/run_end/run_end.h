@@ -40,4 +40,11 @@ struct RunEnd {
                                    // not finite, or 0
 };
 
+// Where a flight that landed came down, for --summary.
+struct Landing {
+  double x;    // where the height crosses zero, m
+  double t;    // the flight time, s
+  double top;  // the highest height, m
+};
+
 }  // namespace launch
