@@ -36,10 +36,16 @@ call lesson-runs.bat :units start %x0%
 if errorlevel 1 exit /b %errorlevel%
 set "best_drag="
 set "best_free="
-for %%a in (%angles%) do (
-  call :fly_both %%a
-  if errorlevel 1 exit /b
+rem One angle after another; a failed run ends the lesson there.
+set "angles_left=%angles%"
+:next_angle
+for /f "tokens=1*" %%a in ("%angles_left%") do (
+  set "angle=%%a"
+  set "angles_left=%%b"
 )
+call :fly_both %angle%
+if errorlevel 1 exit /b %errorlevel%
+if defined angles_left goto next_angle
 call lesson-runs.bat :pad head "angle, degrees" 16
 call lesson-runs.bat :pad with "with drag, m" 20
 echo %head%%with%without drag, m

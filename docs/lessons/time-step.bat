@@ -42,10 +42,16 @@ call lesson-runs.bat :pad head "time step, s" 16
 call lesson-runs.bat :pad landing "landing x, m" 16
 call lesson-runs.bat :pad error "error, m" 12
 echo %head%%landing%%error%error / time step, m/s
-for %%s in (%steps%) do (
-  call :row %%s
-  if errorlevel 1 exit /b
+rem One step after another; a failed run ends the lesson there.
+set "steps_left=%steps%"
+:next_step
+for /f "tokens=1*" %%a in ("%steps_left%") do (
+  set "step=%%a"
+  set "steps_left=%%b"
 )
+call :row %step%
+if errorlevel 1 exit /b %errorlevel%
+if defined steps_left goto next_step
 exit /b 0
 
 rem :row STEP: the run with that time step, and its row of the table. The
