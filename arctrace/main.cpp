@@ -39,7 +39,9 @@ constexpr const char* help_tail = R"(A flight still aloft after @step_limit@ rec
 
   --summary   run as always, and end with one line on standard error,
               "arctrace: X0 Y0 V0 ST ALF: lands at x = X m after T s,
-              highest y = H m", from the closed form, exact to its digits
+              highest y = H m": the values read, then the landing point,
+              the flight time and the highest point of the exact flight,
+              to the digits shown
 )";
 
 // The help, with how the label's code page is named on this platform.
@@ -77,10 +79,7 @@ constexpr launch::RunWords words = {"record",
                                     "the time step is too small for the height to fall below zero",
                                     "check the time step, the speed and the angle"};
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  launch::install_event_handlers();
+int run(int argc, char** argv) {
   launch::Output out(program);
   if (const auto status = launch::answer_command_line(argc, argv, out, help().c_str(),
                                                       launch::step_limit,
@@ -105,4 +104,11 @@ int main(int argc, char** argv) {
                                 arctrace::exact_landing(arc), words);
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  launch::install_event_handlers();
+  return launch::leave_console(run(argc, argv));
 }

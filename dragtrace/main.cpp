@@ -47,11 +47,10 @@ constexpr const char* help_tail = R"(
   --no-viewer run as always, but start no viewer (for batch runs)
   --summary   run as always, but write no trace: end with one line on
               standard error, "dragtrace: X0 Y0 V0 ST ALF N M: lands at
-              x = X m after T s, highest y = H m", the landing taken from
-              the records as the manual's recipes take it (the straight line
-              through the last point above ground and the first below; the
-              time is the steps times the time step): within 2 steps of the
-              flight the time step gives
+              x = X m after T s, highest y = H m": the values read, then
+              the landing point, the flight time and the highest point,
+              taken from the records as the README's recipes take them
+              (without drag the time is short by less than two steps)
 )";
 
 // The help, with what it says of the viewer on this platform.
@@ -139,8 +138,10 @@ bool offer_viewer(launch::Output& out) {
              "; the trajectory is in " + launch::Output::file_name);
     return false;
   }
-  const auto start = dragtrace::start_viewer(dragtrace::viewer_path);
-  if (!start.started) {
+  const auto start = dragtrace::start_viewer(dragtrace::viewer_path, out.stop_flag());
+  // After a stop the stop is told: on Windows the same event may have
+  // ended the viewer as it was being started.
+  if (!start.started && !out.stop_asked()) {
     out.tell(std::string("could not start the viewer ") + dragtrace::viewer_path + ": " +
              start.reason);
   }
@@ -179,10 +180,7 @@ int finish_flight(launch::Output& out, const Flown& flown, bool viewer_wanted) {
   return flown.status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  launch::install_event_handlers();
+int run(int argc, char** argv) {
   launch::Output out(program);
   if (const auto status = launch::answer_command_line(
           argc, argv, out, help().c_str(), launch::step_limit, {no_viewer, launch::summary_option})) {
@@ -206,4 +204,11 @@ int main(int argc, char** argv) {
     return launch::tell_summary(out, *values, launch::Drag::asked, flown.landing, words);
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  launch::install_event_handlers();
+  return launch::leave_console(run(argc, argv));
 }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/stops.h"
+
 namespace dragtrace {
 
 // What --help says of the viewer's start on this platform.
@@ -19,6 +21,7 @@ struct ViewerStart {
 std::optional<std::string> why_no_viewer();
 
 // Starts the program at path with no arguments and does not wait for it.
-ViewerStart start_viewer(const char* path);
+// Where it tries more than one, none after a stop (in stop).
+ViewerStart start_viewer(const char* path, const launch::StopFlag& stop);
 
 }  // namespace dragtrace

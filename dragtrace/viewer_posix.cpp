@@ -44,7 +44,8 @@ void own_session(posix_spawnattr_t& attributes) {
 
 }  // namespace
 
-ViewerStart start_viewer(const char* path) {
+// One program, one try: the run looks at the stop after it.
+ViewerStart start_viewer(const char* path, const launch::StopFlag&) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   null_standard_streams(actions);

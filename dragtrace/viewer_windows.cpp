@@ -1,11 +1,15 @@
 #include <windows.h>
+#include <aclapi.h>
 #include <knownfolders.h>
+#include <sddl.h>
 #include <shlobj.h>
 
 #include <string.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "viewer.h"
+#include "viewer_owner_windows.h"
 
 namespace dragtrace {
 
@@ -46,7 +51,8 @@ ViewerStart win_exec(const std::string& path) {
   std::string command = "\"";
   command += path;
   command += '"';
-  const UINT result = WinExec(command.c_str(), SW_SHOW);
+  UINT result = 0;
+  launch::run_noting_stops([&] { result = WinExec(command.c_str(), SW_SHOW); });
   if (result > 31) return {true, {}};
   return {false, "error code " + std::to_string(result) + " (" + meaning_of(result) + ")"};
 }
@@ -54,6 +60,96 @@ ViewerStart win_exec(const std::string& path) {
 bool is_file(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string system_reason(DWORD error) {
+  char text[512];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                error, 0, text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                        text[length - 1] == '.')) {
+    --length;
+  }
+  if (length == 0) return "system error " + std::to_string(error);
+  return std::string(text, length);
+}
+
+// An account as Windows names it ("BUILTIN\Administrators"), or its SID.
+std::string account_name(PSID sid) {
+  char name[256];
+  char domain[256];
+  DWORD name_size = sizeof name;
+  DWORD domain_size = sizeof domain;
+  SID_NAME_USE use;
+  if (LookupAccountSidA(nullptr, sid, name, &name_size, domain, &domain_size, &use)) {
+    return domain_size > 0 ? std::string(domain) + "\\" + name : std::string(name);
+  }
+  char* text = nullptr;
+  if (!ConvertSidToStringSidA(sid, &text)) return "an unknown account";
+  std::string shown = text;
+  LocalFree(text);
+  return shown;
+}
+
+struct LocalFreed {
+  void operator()(void* memory) const { LocalFree(memory); }
+};
+
+// The user this program runs as, from its token; nothing if it cannot be
+// read (then only the system's accounts are trusted).
+std::unique_ptr<void, LocalFreed> running_user() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::unique_ptr<void, LocalFreed> user(size > 0 ? LocalAlloc(LMEM_FIXED, size) : nullptr);
+  std::unique_ptr<void, LocalFreed> sid;
+  if (user && GetTokenInformation(token, TokenUser, user.get(), size, &size)) {
+    const PSID own = static_cast<TOKEN_USER*>(user.get())->User.Sid;
+    const DWORD length = GetLengthSid(own);
+    sid.reset(LocalAlloc(LMEM_FIXED, length));
+    if (sid && !CopySid(length, sid.get(), own)) sid.reset();
+  }
+  CloseHandle(token);
+  return sid;
+}
+
+// Why path is not trusted, or nothing: its owner, read from its security
+// descriptor, must be trusted_owner's.
+std::optional<std::string> untrusted(const std::string& path, PSID user) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  const DWORD error = GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                                            &owner, nullptr, nullptr, nullptr, &descriptor);
+  if (error != ERROR_SUCCESS) return "the owner of " + path + " could not be read: " + system_reason(error);
+  std::optional<std::string> why;
+  if (owner == nullptr || !trusted_owner(owner, user)) {
+    why = path + " is owned by " + (owner != nullptr ? account_name(owner) : "nobody");
+  }
+  LocalFree(descriptor);
+  return why;
+}
+
+// A program any user could have put there is not started: the program and
+// every folder above it, up to the drive's root, must belong to an
+// administrator, the system or the user running this program (who could
+// start any program anyway). The owner is asked, not the folder's access
+// list: whoever owns a folder may give themselves every right in it.
+std::optional<std::string> why_not_trusted(const std::string& program, PSID user) {
+  std::vector<std::string> chain = {program};
+  for (std::size_t end = program.find_last_of('\\'); end != std::string::npos && end > 0;
+       end = program.find_last_of('\\', end - 1)) {
+    const std::string folder = program.substr(0, end);
+    if (folder.find('\\') == std::string::npos) break;  // "C:": the root, trusted by the system
+    chain.push_back(folder);
+  }
+  // From the top down: the owner of an outer folder could have made the inner ones.
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (auto why = untrusted(*it, user)) {
+      return "passed over: " + *why + ", not by an administrator, the system or you";
+    }
+  }
+  return std::nullopt;
 }
 
 // A folder where Maxima's installers put their versions, each in a folder
@@ -149,16 +245,13 @@ void look_in(const Place& place, std::vector<Found>& found) {
   FindClose(search);
 }
 
-// The newest by version number: 5.10 after 5.9.
-std::optional<std::string> newest_installed(const std::vector<Place>& places) {
+// Newest first by version number: 5.10 before 5.9.
+std::vector<Found> installed_newest_first(const std::vector<Place>& places) {
   std::vector<Found> found;
   for (const Place& place : places) look_in(place, found);
-  const Found* newest = nullptr;
-  for (const Found& f : found) {
-    if (newest == nullptr || f.version > newest->version) newest = &f;
-  }
-  if (newest == nullptr) return std::nullopt;
-  return newest->path;
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Found& a, const Found& b) { return a.version > b.version; });
+  return found;
 }
 
 std::string named(const std::vector<Place>& places) {
@@ -175,18 +268,29 @@ std::string named(const std::vector<Place>& places) {
 // A Windows console always has a desktop to show the viewer on.
 std::optional<std::string> why_no_viewer() { return std::nullopt; }
 
-// The path given first; where it has no program, the newest Maxima
-// installed where its installers put it.
-ViewerStart start_viewer(const char* path) {
-  if (is_file(path)) return win_exec(path);
+// The path given first; where it has no program, or one that is not
+// trusted or does not start, the installed Maximas, newest first, until one
+// starts, or a stop comes. When none does, what happened to each.
+ViewerStart start_viewer(const char* path, const launch::StopFlag& stop) {
+  const auto user = running_user();
+  // A trusted program started, or why not.
+  const auto start_trusted = [&](const std::string& program) {
+    if (auto why = why_not_trusted(program, user.get())) return ViewerStart{false, *why};
+    return win_exec(program);
+  };
+  ViewerStart given = is_file(path) ? start_trusted(path) : ViewerStart{false, "not there"};
+  if (given.started || stop != 0) return given;
   const std::vector<Place> places = maxima_places();
-  const auto installed = newest_installed(places);
-  if (!installed) {
-    return {false, "not there, and no xmaxima.exe in " + named(places)};
+  const std::vector<Found> installed = installed_newest_first(places);
+  if (installed.empty()) return {false, given.reason + ", and no xmaxima.exe in " + named(places)};
+  std::string reasons = given.reason;
+  for (const Found& found : installed) {
+    const ViewerStart start = start_trusted(found.path);
+    if (start.started) return start;
+    reasons += "; " + found.path + ": " + start.reason;
+    if (stop != 0) return {false, reasons};
   }
-  ViewerStart start = win_exec(*installed);
-  if (!start.started) start.reason = "not there; " + *installed + ": " + start.reason;
-  return start;
+  return {false, reasons};
 }
 
 }  // namespace dragtrace

@@ -18,17 +18,6 @@
 
 namespace {
 
-// How many doubles lie between a and b (0: the same double).
-std::uint64_t ulps_apart(double a, double b) {
-  const auto ordered = [](double d) {
-    std::int64_t bits = 0;
-    std::memcpy(&bits, &d, sizeof bits);
-    return bits < 0 ? INT64_MIN - bits : bits;
-  };
-  const std::int64_t x = ordered(a);
-  const std::int64_t y = ordered(b);
-  return x > y ? static_cast<std::uint64_t>(x - y) : static_cast<std::uint64_t>(y - x);
-}
 
 struct Exact {
   double x;  // radians
@@ -87,6 +76,18 @@ TEST(SinCos, NotANumberForInfinitiesAndNotANumber) {
 }
 
 #ifdef __GLIBC__
+// How many doubles lie between a and b (0: the same double).
+std::uint64_t ulps_apart(double a, double b) {
+  const auto ordered = [](double d) {
+    std::int64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits < 0 ? INT64_MIN - bits : bits;
+  };
+  const std::int64_t x = ordered(a);
+  const std::int64_t y = ordered(b);
+  return x > y ? static_cast<std::uint64_t>(x - y) : static_cast<std::uint64_t>(y - x);
+}
+
 // glibc reduces every argument exactly: random doubles of every binary
 // exponent from 0 to 1023 must agree with it to one unit. (Elsewhere the
 // runtime is no reference.)

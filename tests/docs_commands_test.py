@@ -272,21 +272,29 @@ def batch(unit, folder, where):
 
 
 def summary(unit, folder, where):
-    """A run given --summary: its file as without the option, and one line
-    at the end of standard error with the launch's values; a viewer only
-    where dragtrace is not also given --no-viewer."""
+    """Runs given --summary: each one's file as without the option, and one
+    line at the end of standard error with its launch's values, in the order
+    of the runs; a viewer only where dragtrace is not also given
+    --no-viewer. The launches: a loop's printf of each value, a printf, or
+    the ones typed."""
     program = arctrace if re.search(r"\barctrace\b", unit) else dragtrace
-    launch = arc_launch if program == arctrace else drag_launches[0]
+    loop = re.search(r"for (\w+) in ([^;]*); do printf '(.*?)\\n' \$\1\b", unit)
+    typed = re.search(r"printf '(.*?)\\n'", unit)
+    launches = ([loop.group(3) % value for value in loop.group(2).split()] if loop else
+                [typed.group(1)] if typed else
+                [arc_launch if program == arctrace else drag_launches[0]])
     (folder / "myfile.txt").unlink(missing_ok=True)
-    ran = shell(unit, folder, typed=launch + "\n", **marked(folder))
+    ran = shell(unit, folder, typed=launches[0] + "\n", **marked(folder))
+    name = "arctrace" if program == arctrace else "dragtrace"
+    rows = [rf"{name}: {re.escape(' '.join(f'{float(v):g}' for v in launch.split()))}: "
+            r"lands at x = \S+ m after \S+ s, highest y = \S+ m" for launch in launches]
     lines = ran.stderr.splitlines()
-    values = " ".join(f"{float(v):g}" for v in launch.split())
-    check(ran.returncode == 0 and len(lines) == 1 and re.fullmatch(
-        rf"{'arctrace' if program == arctrace else 'dragtrace'}: {re.escape(values)}: lands at x = \S+ m after \S+ s, "
-        r"highest y = \S+ m", lines[0]), f"{where}: {unit}: {ran.returncode} {ran.stderr}")
+    check(ran.returncode == 0 and len(lines) == len(rows) and
+          all(re.fullmatch(row, line) for row, line in zip(rows, lines)),
+          f"{where}: {unit}: {ran.returncode} {ran.stderr}")
     alone = pathlib.Path(tempfile.mkdtemp(dir=scratch))
-    check((folder / "myfile.txt").read_bytes() == run_program(program, launch, alone),
-          f"{where}: {unit}: myfile.txt is not the run of {launch}")
+    check((folder / "myfile.txt").read_bytes() == run_program(program, launches[-1], alone),
+          f"{where}: {unit}: myfile.txt is not the run of {launches[-1]}")
     if program == dragtrace and "--no-viewer" not in unit:
         deadline = time.monotonic() + 60  # a hang guard
         while not (folder / "viewer-saw.txt").exists() and time.monotonic() < deadline:
@@ -572,7 +580,7 @@ try:
                  "windows-readme.txt.in": guide_commands(), "--help": help_commands()}
     # What each document shows, so that a command lost in the taking fails.
     shows = {"README.md": {maxima: 2, gnuplot: 3, batch: 3, man: 1, landing: 6, lesson_run: 3,
-                           lesson_script: 1,
+                           lesson_script: 1, summary: 2,
                            lesson_gnuplot: 2, lesson_maxima: 2},
              "CONTRIBUTING.md": {},
              "dragtrace.1": {batch: 2, gnuplot: 2, maxima: 1},

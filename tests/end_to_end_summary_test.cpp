@@ -233,6 +233,18 @@ TEST(Summary, NoLineForARunThatFailed) {
             "step ends the flight sooner\n");
 }
 
+#ifndef _WIN32
+// The line is the run's answer: one that cannot be written fails the run,
+// as a trace that cannot be written does.
+TEST(Summary, ALineThatCannotBeWrittenFails) {
+  RunOptions options = with({"--summary"});
+  options.error_to = "/dev/full";
+  EXPECT_EQ(run(arctrace, "0 0 10 0.1 45\n", options).outcome.status, 1);
+  options.arguments = {};
+  EXPECT_EQ(run(arctrace, "0 0 10 0.1 45\n", options).outcome.status, 0);  // says nothing
+}
+#endif
+
 // With the viewer: the line comes after everything else the run says.
 TEST(Summary, TheLastLineAfterTheViewer) {
   const Launch l{0, 0, 20, 0.01, 45, 0, 1};

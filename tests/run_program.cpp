@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -212,8 +213,14 @@ int listen_at(const std::string& name) {
 std::string answering_display() {
   static const std::string setting = [] {
     for (int number = 1000; number < 2000; ++number) {
-      if (listen_at("@/tmp/.X11-unix/X" + std::to_string(number)) >= 0) {
-        return "DISPLAY=:" + std::to_string(number);
+      // Put together in a buffer: g++ 12 sees an overlap that is not there
+      // (-Wrestrict) in the 32-bit build's string concatenation.
+      char socket_name[32];
+      std::snprintf(socket_name, sizeof socket_name, "@/tmp/.X11-unix/X%d", number);
+      if (listen_at(socket_name) >= 0) {
+        char setting_text[24];
+        std::snprintf(setting_text, sizeof setting_text, "DISPLAY=:%d", number);
+        return std::string(setting_text);
       }
       if (errno != EADDRINUSE) break;
     }

@@ -100,7 +100,7 @@ no_viewer_started "$sweep" || fail "angle-sweep.bat started a viewer"
 typed=$work/typed
 folder "$typed"
 grep -E '^  (for %|echo |move )' "$guide" | sed 's/^  //' >"$work/lines.txt"
-expect_equal "the guide's Command Prompt lines" 3 "$(wc -l <"$work/lines.txt")"
+expect_equal "the guide's Command Prompt lines" 4 "$(wc -l <"$work/lines.txt")"
 # Each line as the prompt runs it when Enter is pressed: cmd /c parses a
 # line as the prompt does (%a, not %%a). Wine's cmd loses the rest of its
 # standard input to a pipe's program, so the lines are not fed through it.

@@ -21,20 +21,12 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::read_file;
 using testing_support::ScratchDir;
+using testing_support::delivering;
 using testing_support::wait_for;
 
 // About 720000 steps: long enough to be stopped well inside, also once the
 // event, sent after the first block of records, takes a while under Wine.
 const char* const long_flight = "0 0 10 0.000002 45 0 1\n";
-
-// The thread in the program that delivers event, or nullptr.
-HANDLE delivering(const PROCESS_INFORMATION& process, DWORD event) {
-  const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CtrlRoutine")));
-  if (routine == nullptr) return nullptr;
-  return CreateRemoteThread(process.hProcess, nullptr, 0, routine,
-                            reinterpret_cast<void*>(std::uintptr_t{event}), 0, nullptr);
-}
 
 bool deliver(const PROCESS_INFORMATION& process, DWORD event) {
   const HANDLE thread = delivering(process, event);

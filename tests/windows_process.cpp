@@ -1,6 +1,7 @@
 #include "windows_process.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
 #include "viewer_launch.h"
@@ -134,6 +135,15 @@ bool UnixFifo::full() const {
 
 UnixFifo::~UnixFifo() {
   if (made_) run_unix_command("rm -f '" + unix_path_ + "'");
+}
+
+HANDLE delivering(const PROCESS_INFORMATION& process, DWORD event, bool suspended) {
+  const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CtrlRoutine")));
+  if (routine == nullptr) return nullptr;
+  return CreateRemoteThread(process.hProcess, nullptr, 0, routine,
+                            reinterpret_cast<void*>(std::uintptr_t{event}),
+                            suspended ? CREATE_SUSPENDED : 0, nullptr);
 }
 
 long processes_started() {

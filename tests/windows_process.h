@@ -67,6 +67,10 @@ class UnixFifo {
   bool made_ = false;
 };
 
+// The thread in the program that delivers event as the console does, at
+// kernel32's CtrlRoutine, or nullptr; suspended: made, not yet run.
+HANDLE delivering(const PROCESS_INFORMATION& process, DWORD event, bool suspended = false);
+
 // Waits for the started program and closes its handles; its exit status, or
 // -2 when it had not ended within limit_ms and was killed (hung).
 int wait_for_exit(PROCESS_INFORMATION& process, DWORD limit_ms);

@@ -14,16 +14,34 @@ cd "$(dirname "$0")/.."
 # (77) where a tool it needs is missing.
 test_zip() {
   local status=0 said
-  said=$(tests/windows_zip_test.sh build-windows 2>>"$log") || status=$?
+  said=$(tests/windows_zip_test.sh "$1" 2>>"$log") || status=$?
   printf '%s\n' "$said" >>"$log"
   if [ "$status" -eq 77 ]; then
-    say "the ZIP: skipped: $(grep '^SKIP: ' "$log" | tail -n 1 | cut -c 7-)"
+    say "the ZIP of $1: skipped: $(grep '^SKIP: ' "$log" | tail -n 1 | cut -c 7-)"
   elif [ "$status" -ne 0 ]; then
-    show_failure "$status" "tests/windows_zip_test.sh build-windows"
+    show_failure "$status" "tests/windows_zip_test.sh $1"
     exit "$status"
   else
-    say "the ZIP: ${said#windows zip: }"
+    say "the ZIP of $1: ${said#windows zip: }"
   fi
+}
+
+# The ZIP alone, as CONTRIBUTING makes it: the windows-zip workflow builds
+# the two programs and packs them, and builds no test (GoogleTest is not
+# even looked for).
+test_zip_preset() {
+  local dir=build-windows-zip start=$SECONDS zips built
+  quietly cmake --workflow --preset windows-zip --fresh
+  zips=$(cd "$dir" && ls -- *.zip 2>/dev/null | xargs)
+  built=$(cd "$dir" && find . -path ./_CPack_Packages -prune -o -name '*.exe' -print | LC_ALL=C sort | xargs)
+  if [[ $zips != dragtrace-+([0-9.])-win32.zip ]] ||
+     [ "$built" != "./arctrace/arctrace.exe ./dragtrace/dragtrace.exe" ] ||
+     [ -e "$dir/tests" ] || grep -q '^GTest_DIR' "$dir/CMakeCache.txt"; then
+    say "FAILED: the windows-zip preset made [$zips] and built [$built]; tests/: $(ls -d "$dir/tests" 2>&1)"
+    exit 1
+  fi
+  say "the windows-zip preset: the two programs and $zips, no test, in $(duration $((SECONDS - start)))"
+  test_zip "$dir"
 }
 
 # Why the 32-bit tests cannot run here; nothing where they can.
@@ -39,7 +57,8 @@ why_not_32_bit() {
 
 windows_tests() {
   configure_and_build windows
-  test_zip
+  test_zip build-windows
+  test_zip_preset
   local why
   why=$(why_not_32_bit)
   if [ -z "$why" ]; then

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
 
 namespace launch {
 
@@ -30,8 +31,25 @@ void install_event_handlers();
 // written. stop must outlive the run.
 void catch_stops(StopFlag& stop);
 
+// Runs call, which starts another program: a stop that came while it ran
+// has been noted in the run's flag when this returns. Windows gives each
+// console event to the program on a thread it starts for it, which may not
+// have run yet when call returns (under Wine the same Ctrl-C ends the
+// program being started, so that the start fails at once); on Linux a
+// signal has been handled before the call it interrupted returns.
+void run_noting_stops(const std::function<void()>& call);
+
 // The exit status of a program stopped by that signal or event: the
 // shell's 128 + its number (run_end/exit_status.h).
 int stop_status(int signal);
+
+// The program's last step, given the status it ends with, which it gives
+// back. On Windows, a program that was the only process of its console when
+// it started, and writes to it (started by a double click or by start: the
+// window closes as it ends), asks "Press Enter to close this window." and
+// waits for Enter at the console, unless a stop ended the run; a console
+// event during the wait ends it at once. Where it shares its console, and
+// on Linux, nothing.
+int leave_console(int status);
 
 }  // namespace launch

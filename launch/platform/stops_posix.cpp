@@ -55,11 +55,16 @@ void catch_stops(StopFlag& stop) {
   }
 }
 
+void run_noting_stops(const std::function<void()>& call) { call(); }
+
 // As a shell reports a program that the signal ended.
 static_assert(exit_hangup == exit_signal_base + SIGHUP && exit_interrupt == exit_signal_base + SIGINT &&
               exit_quit == exit_signal_base + SIGQUIT &&
               exit_terminate == exit_signal_base + SIGTERM);
 
 int stop_status(int signal) { return exit_signal_base + signal; }
+
+// A terminal outlives the program.
+int leave_console(int status) { return status; }
 
 }  // namespace launch
