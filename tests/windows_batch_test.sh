@@ -19,6 +19,7 @@ folder() {
   cp "$dragtrace" "$1/dragtrace.exe"
   cp "$arctrace" "$1/arctrace.exe"
   cp "$bat" "$1/angle-sweep.bat"
+  cp "$(dirname "$bat")/lesson-runs.bat" "$1/lesson-runs.bat"
 }
 
 # first_record LAUNCH: dragtrace's first record, "x y ", from the first
@@ -95,6 +96,13 @@ for angle in 15 30 45 60 75; do
 done
 [ ! -e "$sweep/myfile.txt" ] || fail "angle-sweep.bat left myfile.txt"
 no_viewer_started "$sweep" || fail "angle-sweep.bat started a viewer"
+# Started as Explorer starts it (the command line Wine's cmd lacks, given),
+# it asks for a key once it has said what it wrote.
+path=$(WINEDEBUG=-all "$wine" winepath -w "$sweep/angle-sweep.bat" 2>/dev/null)
+(cd "$work" && printf 'x\r\n' | env "CMDCMDLINE=C:\windows\system32\cmd.exe /c \"\"$path\" \"" \
+  "$wine" cmd /c "$path" >"$work/said.txt" 2>&1) || fail "angle-sweep.bat, double-clicked: $(cat "$work/said.txt")"
+tr -d '\r' <"$work/said.txt" | grep -qz 'Written: [^\n]*\nPress any key' ||
+  fail "angle-sweep.bat, double-clicked, did not ask for a key after it wrote: $(cat "$work/said.txt")"
 
 # The guide's lines for the Command Prompt, typed at one, in order.
 typed=$work/typed
