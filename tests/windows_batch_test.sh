@@ -101,7 +101,7 @@ no_viewer_started "$sweep" || fail "angle-sweep.bat started a viewer"
 path=$(WINEDEBUG=-all "$wine" winepath -w "$sweep/angle-sweep.bat" 2>/dev/null)
 (cd "$work" && printf 'x\r\n' | env "CMDCMDLINE=C:\windows\system32\cmd.exe /c \"\"$path\" \"" \
   "$wine" cmd /c "$path" >"$work/said.txt" 2>&1) || fail "angle-sweep.bat, double-clicked: $(cat "$work/said.txt")"
-tr -d '\r' <"$work/said.txt" | grep -qz 'Written: [^\n]*\nPress any key' ||
+tr -d '\r' <"$work/said.txt" | grep -A 1 '^Written: ' | tail -n 1 | grep -q '^Press any key' ||
   fail "angle-sweep.bat, double-clicked, did not ask for a key after it wrote: $(cat "$work/said.txt")"
 
 # The guide's lines for the Command Prompt, typed at one, in order.
