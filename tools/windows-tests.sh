@@ -33,7 +33,9 @@ test_zip_preset() {
   local dir=build-windows-zip start=$SECONDS zips built
   quietly cmake --workflow --preset windows-zip --fresh
   zips=$(cd "$dir" && ls -- *.zip 2>/dev/null | xargs)
-  built=$(cd "$dir" && find . -path ./_CPack_Packages -prune -o -name '*.exe' -print | LC_ALL=C sort | xargs)
+  # Every program built, but CMake's own compiler check and the packing.
+  built=$(cd "$dir" && find . \( -path ./CMakeFiles -o -path ./_CPack_Packages \) -prune -o \
+          -name '*.exe' -print | LC_ALL=C sort | xargs)
   if [[ $zips != dragtrace-+([0-9.])-win32.zip ]] ||
      [ "$built" != "./arctrace/arctrace.exe ./dragtrace/dragtrace.exe" ] ||
      [ -e "$dir/tests" ] || grep -q '^GTest_DIR' "$dir/CMakeCache.txt"; then
