@@ -29,9 +29,16 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
   configure_file(LICENSE ${staged}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(docs/windows-readme.txt.in ${staged}/README.txt @ONLY NEWLINE_STYLE CRLF)
-  # The guide's angle sweep, ready to run beside the programs.
+  # The guide's angle sweep and the lessons, ready to run beside the
+  # programs.
+  set(batch_files angle-sweep.bat)
   configure_file(docs/angle-sweep.bat ${staged}/angle-sweep.bat @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${staged}/LICENSE.txt ${staged}/README.txt ${staged}/angle-sweep.bat DESTINATION .)
+  foreach(lesson lesson-runs drag-or-no-drag range-and-angle time-step)
+    configure_file(docs/lessons/${lesson}.bat ${staged}/${lesson}.bat @ONLY NEWLINE_STYLE CRLF)
+    list(APPEND batch_files ${lesson}.bat)
+  endforeach()
+  list(TRANSFORM batch_files PREPEND ${staged}/)
+  install(FILES ${staged}/LICENSE.txt ${staged}/README.txt ${batch_files} DESTINATION .)
   # The page that draws the files, opened by a double click: as it is.
   install(FILES docs/flights.html DESTINATION .)
   set(CPACK_GENERATOR ZIP)
@@ -88,6 +95,12 @@ License: Expat
   install(FILES ${staged}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # The page that draws the files; a browser opens it only uncompressed.
   install(FILES docs/flights.html DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The lessons and the picture script, to run as they are: uncompressed,
+  # the scripts executable; the lessons' shared part is only read by them.
+  install(PROGRAMS docs/lessons/drag-or-no-drag.sh docs/lessons/range-and-angle.sh
+                   docs/lessons/time-step.sh docs/make-figure.sh
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  install(FILES docs/lessons/lesson-runs.sh DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "dragtrace integrates the flight of a projectile under gravity and drag, step by

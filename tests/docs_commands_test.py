@@ -113,7 +113,8 @@ def man_examples(page):
 def guide_commands():
     """The Maxima commands of the Windows guide, each on a line of its own."""
     text = (source / "docs" / "windows-readme.txt.in").read_text(encoding="utf-8")
-    return [line.strip() for line in text.splitlines() if line.startswith(("  plot2d(", "  block("))]
+    return [line.strip() for line in text.splitlines()
+            if line.startswith(("  plot2d(", "  block(", "  load("))]
 
 
 def help_commands():
@@ -135,10 +136,10 @@ def run_program(program, typed, folder):
     return (folder / "myfile.txt").read_bytes()
 
 
-def points(folder):
+def points(folder, name="myfile.txt"):
     """(x, y) of each record of the file in folder, read apart from the
     programs: arctrace's x and y are its 3rd and 8th fields."""
-    data = (folder / "myfile.txt").read_bytes()
+    data = (folder / name).read_bytes()
     result = []
     for line in data.decode("cp1251").splitlines():
         fields = [f.rstrip(";") for f in line.split()]
@@ -472,12 +473,15 @@ def lesson_names(unit):
 
 
 def lesson_gnuplot(unit, folder, where):
-    """The plot drawn into a file, as SVG: a curve for each file, titled."""
+    """The plot drawn into a file, as SVG: a curve for each file, titled,
+    the axes labelled in metres, and the y axis from the ground, y = 0 (as
+    gnuplot says after the plot), where each curve is cut."""
     names, titles = lesson_names(unit)
-    ran = shell(unit, lessons, GNUTERM="svg")
+    ran = shell(unit[:-1] + "; print GPVAL_Y_MIN'", lessons, GNUTERM="svg")
     curves = re.findall(r'<g id="gnuplot_plot_\d+"', ran.stdout)
     check(ran.returncode == 0 and len(names) in (3, 5) and len(curves) == len(names) and
-          all(f">{title}<" in ran.stdout for title in titles),
+          all(f">{title}<" in ran.stdout for title in titles + ["x, m", "y, m"]) and
+          ran.stderr.split()[-1:] == ["0.0"],
           f"{where}: {unit}: {len(curves)} curves of {names} {titles}: {ran.stderr}")
 
 
@@ -488,12 +492,47 @@ def lesson_maxima(unit, folder, where):
     plot = xmaxima_plot(unit, lessons, where)
     if not plot:
         return
-    curves = re.findall(r'\{label "([^"]*)"\}.*?\{xversusy\s*\{([^}]*)\}', plot, re.S)
+    curves = re.findall(r'\{label "([^"]*)"\}.*?\{xversusy\s*\{([^}]*)\}\s*\{([^}]*)\}',
+                        plot, re.S)
     counts = [len((lessons / n).read_bytes().splitlines()) for n in names]
     check(len(names) in (3, 5) and [c[0] for c in curves] == titles and
-          [len(c[1].split()) for c in curves] == counts,
+          [len(c[1].split()) for c in curves] == counts and
+          '{xaxislabel "x, m"}' in plot and '{yaxislabel "y, m"}' in plot,
           f"{where}: {unit}: curves {[(c[0], len(c[1].split())) for c in curves]}, files "
-          f"{list(zip(names, counts))}")
+          f"{list(zip(names, counts))}, labels {re.findall(r'[xy]axislabel [^}]*', plot)}")
+    # Each curve ends at the ground, where the line from the file's last
+    # point above ground to its first below crosses y = 0.
+    for name, (_, xs, ys) in zip(names, curves):
+        (xa, ya), (xb, yb) = points(lessons, name)[-2:]
+        end = (float(xs.split()[-1]), float(ys.split()[-1]))
+        check(close(end[0], xa + ya / (ya - yb) * (xb - xa)) and end[1] == 0,
+              f"{where}: {unit}: {name}'s curve ends at {end}, not on the ground")
+
+
+def lesson_script(unit, folder, where):
+    """A shipped lesson run as the README says, from the source's copy of
+    the package's examples: its table, one row an angle (the lessons' own
+    test checks the numbers)."""
+    command = unit.replace("/usr/share/doc/dragtrace/examples/", f"{source}/docs/lessons/")
+    ran = shell(command, folder, **marked(folder))
+    rows = re.findall(r"^(\d+) +\d+\.\d{4}", ran.stdout, re.M)
+    check(command != unit and ran.returncode == 0 and rows == [str(a) for a in range(15, 80, 5)],
+          f"{where}: {command}: {ran.returncode} {ran.stdout} {ran.stderr}")
+    started_viewers.append((unit, folder))
+
+
+def working_folder(unit, folder, where):
+    """The guide's way to give Maxima the programs' folder: put in a
+    folder's path, it lets Maxima, started elsewhere, read a lesson's file
+    there by its name."""
+    command = re.sub(r'chdir\("[^"]*"\)', f'chdir("{lessons}")', unit)
+    ran = subprocess.run(["maxima", "--very-quiet",
+                          f'--batch-string={command} print("points", length(read_nested_list("drag-n0.txt")))$'],
+                         cwd=folder, capture_output=True, text=True, errors="replace",
+                         env=environment)
+    shown = re.findall(r"points (\d+)", ran.stdout)
+    check(command != unit and shown == [str(len(points(lessons, "drag-n0.txt")))],
+          f"{where}: {command}: {ran.stdout} {ran.stderr}")
 
 
 def plot_windows():
@@ -509,8 +548,12 @@ def kind_of(unit):
         return landing
     if "--summary" in unit:
         return summary
+    if first == "sh" and "/examples/" in unit:
+        return lesson_script
+    if unit.startswith("load(") and "chdir(" in unit:
+        return working_folder
     if lesson:
-        return lesson_maxima if first.startswith("plot2d(") else \
+        return lesson_maxima if first.startswith(("plot2d(", "block(")) else \
             lesson_gnuplot if first == "gnuplot" else lesson_run
     if unit.startswith("plot2d("):
         return maxima
@@ -537,12 +580,13 @@ try:
                  "windows-readme.txt.in": guide_commands(), "--help": help_commands()}
     # What each document shows, so that a command lost in the taking fails.
     shows = {"README.md": {maxima: 2, gnuplot: 3, batch: 3, man: 1, landing: 6, lesson_run: 3,
-                           summary: 2,
+                           lesson_script: 1, summary: 2,
                            lesson_gnuplot: 2, lesson_maxima: 2},
              "CONTRIBUTING.md": {},
              "dragtrace.1": {batch: 2, gnuplot: 2, maxima: 1},
              "arctrace.1": {batch: 1, iconv: 1, gnuplot: 2, maxima: 1},
-             "windows-readme.txt.in": {maxima: 2, landing: 2, lesson_maxima: 2},
+             "windows-readme.txt.in": {maxima: 2, landing: 2, lesson_maxima: 2,
+                                       working_folder: 1},
              "--help": {batch: 5, summary: 2, iconv: 1}}
     for where, units in documents.items():
         units = [u for u in units if not u.startswith(built_elsewhere)]

@@ -2,7 +2,8 @@
 # The Windows lessons as a student runs them, under Wine's cmd with the
 # Windows build's programs: the ZIP's angle-sweep.bat (five files named by
 # angle, no viewer started, status 0), and the guide's Command Prompt lines
-# typed at a prompt. dragtrace's viewer is the stand-in that notes a start.
+# typed at a prompt, with good values and with bad ones (a failed run keeps
+# no file). dragtrace's viewer is the stand-in that notes a start.
 #   windows_batch_test.sh WINE DRAGTRACE_STAND_IN ARCTRACE ANGLE_SWEEP_BAT GUIDE
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -18,6 +19,7 @@ folder() {
   cp "$dragtrace" "$1/dragtrace.exe"
   cp "$arctrace" "$1/arctrace.exe"
   cp "$bat" "$1/angle-sweep.bat"
+  cp "$(dirname "$bat")/lesson-runs.bat" "$1/lesson-runs.bat"
 }
 
 # first_record LAUNCH: dragtrace's first record, "x y ", from the first
@@ -94,11 +96,18 @@ for angle in 15 30 45 60 75; do
 done
 [ ! -e "$sweep/myfile.txt" ] || fail "angle-sweep.bat left myfile.txt"
 no_viewer_started "$sweep" || fail "angle-sweep.bat started a viewer"
+# Started as Explorer starts it (the command line Wine's cmd lacks, given),
+# it asks for a key once it has said what it wrote.
+path=$(WINEDEBUG=-all "$wine" winepath -w "$sweep/angle-sweep.bat" 2>/dev/null)
+(cd "$work" && printf 'x\r\n' | env "CMDCMDLINE=C:\windows\system32\cmd.exe /c \"\"$path\" \"" \
+  "$wine" cmd /c "$path" >"$work/said.txt" 2>&1) || fail "angle-sweep.bat, double-clicked: $(cat "$work/said.txt")"
+tr -d '\r' <"$work/said.txt" | grep -A 1 '^Written: ' | tail -n 1 | grep -q '^Press any key' ||
+  fail "angle-sweep.bat, double-clicked, did not ask for a key after it wrote: $(cat "$work/said.txt")"
 
 # The guide's lines for the Command Prompt, typed at one, in order.
 typed=$work/typed
 folder "$typed"
-grep -E '^  (for %|echo |move )' "$guide" | grep -v -e --summary | sed 's/^  //' >"$work/lines.txt"
+grep -E '^  (for %|echo |move )' "$guide" | sed 's/^  //' >"$work/lines.txt"
 expect_equal "the guide's Command Prompt lines" 4 "$(wc -l <"$work/lines.txt")"
 # Each line as the prompt runs it when Enter is pressed: cmd /c parses a
 # line as the prompt does (%a, not %%a). Wine's cmd loses the rest of its
@@ -114,4 +123,42 @@ for angle in 15 30 45 60 75; do
   check_kept "$typed" "angle-$angle.txt" "0 0 20 0.01 $angle 0.00116 0.057" dragtrace
 done
 no_viewer_started "$typed" || fail "the guide's lines started a viewer"
+
+# The guide's loops given a value that is not a number, after a run that
+# left another flight in myfile.txt: the run says why, and nothing is kept
+# under the lesson's name (with & the 45 degree flight would be). A comma
+# in the list splits the value: (0,0057) is 0 and 0057, and the run of
+# 0057 is kept under its own name, not under the one meant.
+bad=$work/bad
+folder "$bad"
+cp "$typed/angle-45.txt" "$bad/myfile.txt"
+# Every run the guide follows by a move is joined to it by &&.
+! grep -E '^  .*trace[^&]*( & |\) *&|[^&]&[^&]).*move ' "$guide" ||
+  fail "a guide line moves myfile.txt after a run without &&"
+# Windows's cmd runs what follows && only after a program that succeeded;
+# Wine 8's runs it whatever the status (|| it gets right). There the lines
+# are checked by their text (above) only.
+values="O.0057 '0 0,0057'"
+probe=$(cd "$bad" && "$wine" cmd /c "arctrace --bad >NUL 2>NUL && echo ran" </dev/null 2>/dev/null) || true
+if grep -q ran <<<"$probe"; then
+  echo "(this Wine's cmd runs what follows && after a failed program: the guide's lines with" \
+    "a bad value are checked by their text, not run)"
+  values="'0 0,0057'"
+fi
+eval "set -- $values"
+for value in "$@"; do
+  line=$(grep -m 1 '^  for %n in (' "$guide" | sed 's/^  //; s/(0 0\.05)/('"$value"')/')
+  (cd "$bad" && env "$(mark "$bad")" "$wine" cmd /c "$line" </dev/null >"$work/said.txt" 2>&1) || true
+  case $value in
+    O.0057)
+      [ ! -e "$bad/drag-nO.0057.txt" ] || fail "a failed run's loop kept drag-nO.0057.txt"
+      grep -q 'dragtrace: "Dissipation" needs a number, got "O.0057"' "$work/said.txt" ||
+        fail "the failed run said: $(cat "$work/said.txt")"
+      cmp -s "$typed/angle-45.txt" "$bad/myfile.txt" || fail "the failed run changed myfile.txt" ;;
+    *)
+      [ ! -e "$bad/drag-n0,0057.txt" ] && [ -e "$bad/drag-n0057.txt" ] ||
+        fail "a comma in the list did not split the value: $(ls "$bad")" ;;
+  esac
+done
+no_viewer_started "$bad" || fail "the guide's lines started a viewer"
 echo "windows batch: fine"

@@ -14,7 +14,7 @@ export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 cp "$dragtrace" "$work/dragtrace.exe"
 cp "$arctrace" "$work/arctrace.exe"
 
-line=$(grep -E '^  for %.*--summary' "$guide" | sed 's/^  //')
+line=$(grep -E '^  for %.*arctrace --summary' "$guide" | sed 's/^  //')
 expect_equal "the guide's --summary loops" 1 "$(printf '%s\n' "$line" | grep -c .)"
 
 # rows LINE: what standard error shows when cmd /c runs LINE as the prompt

@@ -19,7 +19,8 @@ zip=$work/out/$top.zip
 
 # One folder named like the ZIP, as Explorer's "Extract All" unpacks it.
 expect_equal "files of the ZIP" \
-  "$(printf "$top/%s\n" LICENSE.txt README.txt angle-sweep.bat arctrace.exe dragtrace.exe flights.html)" \
+  "$(printf "$top/%s\n" LICENSE.txt README.txt angle-sweep.bat arctrace.exe drag-or-no-drag.bat \
+       dragtrace.exe flights.html lesson-runs.bat range-and-angle.bat time-step.bat)" \
   "$(unzip -Z1 "$zip" | LC_ALL=C sort)"
 unzip -q "$zip" -d "$work/unpacked"
 unpacked=$work/unpacked/$top
@@ -30,7 +31,8 @@ for program in dragtrace arctrace; do
     fail "$program.exe is not a 32-bit Windows console program: $kind"
 done
 
-for text in LICENSE.txt README.txt angle-sweep.bat; do
+for text in LICENSE.txt README.txt angle-sweep.bat lesson-runs.bat drag-or-no-drag.bat \
+  range-and-angle.bat time-step.bat; do
   lines=$(wc -l <"$unpacked/$text")
   [ "$lines" -gt 0 ] && [ "$(grep -c $'\r$' "$unpacked/$text")" -eq "$lines" ] &&
     [ "$(tail -c 1 "$unpacked/$text" | od -An -c | tr -d ' ')" = '\n' ] ||
