@@ -35,6 +35,7 @@ void Block::flush() {
     const std::size_t written = write_pieces(data_, used_);
     if (written == used_) {
       lines_written_ += lines_pending_;
+      bytes_written_ += written;
     } else {
       keep_whole_lines(written);
     }
@@ -72,6 +73,7 @@ void Block::keep_whole_lines(std::size_t written) {
   std::size_t whole = written;
   while (whole > 0 && data_[whole - 1] != '\n') --whole;
   lines_written_ += static_cast<std::uint64_t>(std::count(data_, data_ + whole, '\n'));
+  bytes_written_ += whole;
   if (whole == written) return;
   const long long position = regular_ ? write_position(fd_) : -1;
   const long long torn_part = static_cast<long long>(written - whole);

@@ -78,8 +78,9 @@ class Block {
   void flush();
 
   Failure failure;
-  // Lines that reached the descriptor whole.
+  // Lines that reached the descriptor whole, and their bytes.
   std::uint64_t lines_written() const { return lines_written_; }
+  std::uint64_t bytes_written() const { return bytes_written_; }
   // Whether a failed or given-up write left part of a line that could not
   // be cut away: its reader has it.
   bool torn() const { return torn_; }
@@ -94,6 +95,7 @@ class Block {
   std::size_t used_ = 0;
   std::uint64_t lines_pending_ = 0;
   std::uint64_t lines_written_ = 0;
+  std::uint64_t bytes_written_ = 0;
   std::size_t piece_max_ = size;
   std::size_t line_max_;
   WhenStopping stopping_;

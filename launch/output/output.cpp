@@ -114,10 +114,11 @@ void Output::look_at_the_file() {
   if (!now.same_file) {
     file_trouble_ = name + " is no longer the file this run wrote: another process replaced, " +
                     "moved or removed it during the run";
-  } else if (now.size >= 0 && static_cast<unsigned long long>(now.size) != file_bytes_) {
-    const bool shorter = static_cast<unsigned long long>(now.size) < file_bytes_;
-    file_trouble_ = name + " holds " + counted(static_cast<unsigned long long>(now.size), "byte") +
-                    (shorter ? ", fewer" : ", more") + " than the " + std::to_string(file_bytes_) +
+  } else if (now.size >= 0 && static_cast<std::uint64_t>(now.size) != file_.bytes_written()) {
+    const auto size = static_cast<std::uint64_t>(now.size);
+    const bool shorter = size < file_.bytes_written();
+    file_trouble_ = name + " holds " + counted(size, "byte") + (shorter ? ", fewer" : ", more") +
+                    " than the " + std::to_string(file_.bytes_written()) +
                     " this run wrote: another process " +
                     (shorter ? "emptied or shortened it" : "wrote to it") + " during the run";
   }

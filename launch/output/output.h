@@ -81,10 +81,8 @@ class Output {
   bool open_file();
   template <typename Fill>
   void record(Fill fill) {
-    char* room = file_.reserve();
-    Line line(room);
+    Line line(file_.reserve());
     fill(line);
-    file_bytes_ += static_cast<std::size_t>(line.end() - room) + (lines_end_in_cr_lf ? 1 : 0);
     file_.commit(line.end());
   }
   // Whether open_file or a write has failed, or the file was refused or
@@ -138,7 +136,6 @@ class Output {
   bool trace_on_console_ = false;
   bool file_opened_ = false;
   int file_keeper_ = -1;  // what holds the file for the run (FileOpening)
-  unsigned long long file_bytes_ = 0;  // committed to the file
   // What happened to the file that no write reported (refused, changed by
   // another process), for a message; empty if nothing.
   std::string file_trouble_;
