@@ -197,6 +197,7 @@ TEST(BothPrograms, ALinkOfAnotherUserIsNotFollowed) {
     uid_t link_owner;
     uid_t folder;
     const char* owner_named;  // in the refusal; nullptr: followed
+    bool sticky = false;      // a shared folder as /tmp is
   };
   const Case cases[] = {
       {&dragtrace, nobody, 0, "nobody"},
@@ -205,17 +206,21 @@ TEST(BothPrograms, ALinkOfAnotherUserIsNotFollowed) {
       {&dragtrace, runner, 0, nullptr},
       {&dragtrace, folder_owner, folder_owner, nullptr},
       {&arctrace, folder_owner, folder_owner, nullptr},
+      {&dragtrace, someone, 0, "user 40002", true},
+      {&dragtrace, runner, 0, nullptr, true},
   };
   for (const Case& c : cases) {
     const bool drag = c.program == &dragtrace;
     const std::string shown = name_of(c.program) + ", link of " + std::to_string(c.link_owner) +
-                              " in a folder of " + std::to_string(c.folder);
+                              " in a " + (c.sticky ? "sticky " : "") + "folder of " +
+                              std::to_string(c.folder);
     ScratchDir dir;
     fs::permissions(dir.path(), fs::perms::all);
     fs::create_directory(dir / "class");
     fs::create_directory(dir / "target");
     write_file(dir / "target" / "notes.txt", "notes\n");
-    fs::permissions(dir / "class", fs::perms::all);
+    fs::permissions(dir / "class",
+                    c.sticky ? fs::perms::all | fs::perms::sticky_bit : fs::perms::all);
     fs::permissions(dir / "target", fs::perms::all);
     fs::permissions(dir / "target" / "notes.txt",
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |

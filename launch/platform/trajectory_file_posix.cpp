@@ -48,6 +48,11 @@ bool may_follow(const struct stat& link) {
   return link.st_uid == geteuid() || (stat(".", &folder) == 0 && folder.st_uid == link.st_uid);
 }
 
+bool is_link(const char* name) {
+  struct stat link {};
+  return lstat(name, &link) == 0 && S_ISLNK(link.st_mode);
+}
+
 bool same_file(const struct stat& one, const struct stat& other) {
   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
@@ -124,9 +129,12 @@ FileOpening take_opened(const char* name, int fd) {
 }  // namespace
 
 FileOpening open_for_this_run(const char* name) {
-  // O_NOFOLLOW: a link is only followed once it has been looked at.
+  // O_NOFOLLOW: a link is only followed once it has been looked at. In a
+  // sticky folder the kernel refuses another user's link with EACCES
+  // rather than ELOOP: it is looked at all the same, so that the refusal
+  // names its owner.
   int fd = open(name, write_flags | O_CREAT | O_NOFOLLOW, new_file_mode);
-  if (fd < 0 && errno == ELOOP) {
+  if (fd < 0 && (errno == ELOOP || (errno == EACCES && is_link(name)))) {
     FileOpening through_link = open_through_link(name, fd);
     if (!through_link.opened()) return through_link;
   }
