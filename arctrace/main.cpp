@@ -5,15 +5,15 @@
 #include <string>
 
 #include "arc.h"
-#include "label_help.h"
+#include "closing/closing.h"
+#include "closing/summary.h"
 #include "command_line/command_line.h"
 #include "dialogue/dialogue.h"
+#include "label_help.h"
 #include "output/output.h"
 #include "platform/stops.h"
-#include "run_end/closing.h"
 #include "run_end/exit_status.h"
 #include "run_end/step_limit.h"
-#include "run_end/summary.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "closing/closing.h"
+#include "closing/summary.h"
 #include "command_line/command_line.h"
 #include "dialogue/dialogue.h"
 #include "flight.h"
 #include "landing.h"
 #include "output/output.h"
 #include "platform/stops.h"
-#include "run_end/closing.h"
 #include "run_end/exit_status.h"
 #include "run_end/step_limit.h"
-#include "run_end/summary.h"
 #include "viewer.h"
 #include "viewer_path.h"
 
