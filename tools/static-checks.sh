@@ -9,8 +9,7 @@ cd "$(dirname "$0")/.."
 # The Linux build's sources: the Windows ones are not in its compile
 # commands, and their headers are not on this machine.
 sources=()
-for source in launch/*/*.cpp dragtrace/flight.cpp dragtrace/landing.cpp dragtrace/main.cpp dragtrace/viewer_posix.cpp \
-              dragtrace/display_posix.cpp arctrace/*.cpp; do
+for source in launch/*/*.cpp dragtrace/*.cpp arctrace/*.cpp; do
   [[ $source == *_windows.cpp ]] || sources+=("$source")
 done
 
