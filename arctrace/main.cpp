@@ -2,7 +2,6 @@
 // "myfile.txt", one labelled line per time point.
 #include <cstdio>
 #include <optional>
-#include <string>
 
 #include "arc.h"
 #include "closing/closing.h"
