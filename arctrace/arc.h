@@ -2,13 +2,14 @@
 // time intervals from time 1 on.
 #pragma once
 
-#include "dialogue/launch.h"
+#include "launch_values/launch_values.h"
 #include "run_end/run_end.h"
 
 namespace arctrace {
 
-// The height formula's gravity, m/s^2; the exact landing takes the same.
-inline constexpr double gravity = 9.8;
+// The height formula's gravity, m/s^2, subtracted where it is used; the
+// exact landing takes the same.
+using launch::gravity;
 
 struct Arc {
   double x0, y0;  // start position

@@ -2,50 +2,21 @@
 // "myfile.txt", one labelled line per time point.
 #include <cstdio>
 #include <optional>
-#include <string>
 
 #include "arc.h"
-#include "label_help.h"
+#include "closing/closing.h"
+#include "closing/summary.h"
 #include "command_line/command_line.h"
 #include "dialogue/dialogue.h"
+#include "help.h"
 #include "output/output.h"
 #include "platform/stops.h"
-#include "run_end/closing.h"
 #include "run_end/exit_status.h"
 #include "run_end/step_limit.h"
-#include "run_end/summary.h"
 
 namespace {
 
 constexpr const char* program = "arctrace";
-
-constexpr const char* help_head = R"(Usage: arctrace
-Tabulates the drag-free flight of a projectile from the closed-form
-equations, at the times 1, 1 + step, 1 + 2 step, ..., until it is below
-ground, and writes one labelled line per point to myfile.txt. Takes no
-values on the command line: it asks for them at its prompts, in this order:
-  Koordinata X0     horizontal start coordinate, m
-  Koordinata Y0     start height, m
-  Velocity V0       launch speed, m/s
-  Shag po vremeni   time step, s
-  ugol              elevation above the horizontal, degrees
-
-Standard output: the prompts only.
-Standard error:   messages only.
-myfile.txt:       per point x, the next time, the time, and y, labelled with
-)";
-
-constexpr const char* help_tail = R"(A flight still aloft after @step_limit@ records is stopped there.
-
-  --summary   run as always, and end with one line on standard error,
-              "arctrace: X0 Y0 V0 ST ALF: lands at x = X m after T s,
-              highest y = H m": the values read, then the landing point,
-              the flight time and the highest point of the exact flight,
-              to the digits shown
-)";
-
-// The help, with how the label's code page is named on this platform.
-std::string help() { return std::string(help_head) + arctrace::label_help + help_tail; }
 
 // The label of both halves of a record, in Windows-1251, as the plotting
 // scripts that read the file expect it.
@@ -81,7 +52,7 @@ constexpr launch::RunWords words = {"record",
 
 int run(int argc, char** argv) {
   launch::Output out(program);
-  if (const auto status = launch::answer_command_line(argc, argv, out, help().c_str(),
+  if (const auto status = launch::answer_command_line(argc, argv, out, arctrace::help().c_str(),
                                                       launch::step_limit,
                                                       {launch::summary_option})) {
     return *status;

@@ -2,13 +2,15 @@
 // stepped with the position form of central differences (Stormer).
 #pragma once
 
-#include "dialogue/launch.h"
+#include "launch_values/launch_values.h"
 #include "run_end/run_end.h"
 
 namespace dragtrace {
 
-inline constexpr double g = -9.8;  // m/s^2, downward
+inline constexpr double g = -launch::gravity;  // m/s^2, downward
 
+// x0, y0 and v0 are the current position and speed, not the launch's:
+// named as in the program's formulas.
 struct Flight {
   double x0, y0;    // current position
   double xmi, ymi;  // previous position

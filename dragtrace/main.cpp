@@ -6,16 +6,17 @@
 #include <optional>
 #include <string>
 
+#include "closing/closing.h"
+#include "closing/summary.h"
 #include "command_line/command_line.h"
 #include "dialogue/dialogue.h"
 #include "flight.h"
+#include "help.h"
 #include "landing.h"
 #include "output/output.h"
 #include "platform/stops.h"
-#include "run_end/closing.h"
 #include "run_end/exit_status.h"
 #include "run_end/step_limit.h"
-#include "run_end/summary.h"
 #include "viewer.h"
 #include "viewer_path.h"
 
@@ -24,37 +25,6 @@ namespace {
 constexpr const char* program = "dragtrace";
 // The run as always, with no viewer at the end: for batch runs.
 constexpr const char* no_viewer = "--no-viewer";
-
-constexpr const char* help_head = R"(Usage: dragtrace
-Flies a projectile under gravity and a drag force proportional to the speed
-times the velocity, step by step, and writes the trajectory to myfile.txt
-for a plotting program. Takes no values on the command line: it asks for
-them at its prompts, in this order:
-  Koordinata X0     horizontal start coordinate, m
-  Koordinata Y0     start height, m
-  Velocity V0       launch speed, m/s
-  Shag po vremeni   time step, s
-  ugol              elevation above the horizontal, degrees
-  Dissipation       drag coefficient, kg/m
-  massa             mass, kg
-
-Standard output: the prompts and the report of the launch.
-Standard error:   a trace of every step ("Ri", "V" and "R" lines), messages.
-myfile.txt:       one line "x y " per step; each run replaces the file.
-A flight still aloft after @step_limit@ steps is stopped there.
-)";
-constexpr const char* help_tail = R"(
-  --no-viewer run as always, but start no viewer (for batch runs)
-  --summary   run as always, but write no trace: end with one line on
-              standard error, "dragtrace: X0 Y0 V0 ST ALF N M: lands at
-              x = X m after T s, highest y = H m": the values read, then
-              the landing point, the flight time and the highest point,
-              taken from the records as the README's recipes take them
-              (without drag the time is short by less than two steps)
-)";
-
-// The help, with what it says of the viewer on this platform.
-std::string help() { return std::string(help_head) + dragtrace::viewer_help + help_tail; }
 
 using launch::Line;
 
@@ -182,8 +152,9 @@ int finish_flight(launch::Output& out, const Flown& flown, bool viewer_wanted) {
 
 int run(int argc, char** argv) {
   launch::Output out(program);
-  if (const auto status = launch::answer_command_line(
-          argc, argv, out, help().c_str(), launch::step_limit, {no_viewer, launch::summary_option})) {
+  if (const auto status =
+          launch::answer_command_line(argc, argv, out, dragtrace::help().c_str(),
+                                      launch::step_limit, {no_viewer, launch::summary_option})) {
     return *status;
   }
   const bool viewer_wanted = !launch::given(argc, argv, no_viewer);

@@ -8,9 +8,6 @@
 
 namespace dragtrace {
 
-// What --help says of the viewer's start on this platform.
-extern const char* const viewer_help;
-
 struct ViewerStart {
   bool started;
   std::string reason;  // why not, when not started

@@ -10,11 +10,6 @@ extern char** environ;
 
 namespace dragtrace {
 
-const char* const viewer_help =
-    R"(At the end it starts the plotting front end, xmaxima (on Linux only where
-there is a display).
-)";
-
 namespace {
 
 // Every standard stream of the viewer on /dev/null: it must neither read

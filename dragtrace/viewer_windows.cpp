@@ -21,11 +21,6 @@
 
 namespace dragtrace {
 
-const char* const viewer_help =
-    R"(At the end it starts Maxima's plotting front end, xmaxima, from where
-Maxima is installed.
-)";
-
 namespace {
 
 // WinExec's codes below 32, as a person reads them.

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "dialogue/angle.h"
-#include "dialogue/launch.h"
+#include "launch_values/angle.h"
+#include "launch_values/launch_values.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // reduces exactly too (tests/angle_reference_test.py checks a million more
 // against mpmath); and the rounding test that decides when a result is
 // proven.
-#include "dialogue/angle.h"
+#include "launch_values/angle.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <cstring>
 #include <random>
 
-#include "dialogue/fixed_point.h"
-#include "dialogue/launch.h"
+#include "launch_values/fixed_point.h"
+#include "launch_values/launch_values.h"
 
 namespace {
 

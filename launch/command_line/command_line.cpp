@@ -13,13 +13,6 @@
 namespace launch {
 namespace {
 
-constexpr const char* statuses = R"(
-Exit status: @exit_success@ a run that ended by itself with every record finite and
-every channel written; @exit_failure@ bad input, input that cannot be read, a channel
-that cannot be written, a time step too small to make progress, a flight
-not landed after @step_limit@ steps (records), or a record that is not
-finite; @exit_bad_argument@ a bad argument; )";
-
 // A number the help states, by the name its texts give it, as the
 // documents' templates do.
 struct Fact {
@@ -47,12 +40,6 @@ std::string with_facts(std::string text, std::uint64_t step_limit) {
     }
   }
   return text;
-}
-
-std::string help_text(const char* program, const char* help, std::uint64_t step_limit) {
-  const std::string text =
-      std::string(help) + help_options + statuses + help_stops + help_pointer(program);
-  return with_facts(text, step_limit);
 }
 
 bool asks_for_help(const char* argument) {
@@ -83,7 +70,7 @@ std::optional<int> answer_command_line(int argc, char** argv, Output& out, const
   const bool asks_help = asks_for_help(argv[1]);
   const bool asks_version = std::strcmp(argv[1], "--version") == 0;
   if (argc == 2 && (asks_help || asks_version)) {
-    const std::string text = asks_help ? help_text(program, help, step_limit)
+    const std::string text = asks_help ? with_facts(help, step_limit)
                                        : std::string(program) + " " + DRAGTRACE_VERSION + "\n";
     out.to_console(stdout, text, true);
     return out.finish(exit_success);

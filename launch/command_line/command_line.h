@@ -12,14 +12,13 @@
 namespace launch {
 
 // With no arguments, or run options alone (each at most once, in any
-// order), nothing (the run goes on). --help or -h, and /? on Windows (the
-// program's own text, then the options and exit statuses both share), and
-// --version write to standard output and give exit_success; any other
-// argument is reported on standard error and gives exit_bad_argument, so
-// that values typed after the name are not taken for used. The help names
-// its numbers as @step_limit@ and @exit_success@ (every name of
-// exit_status.h): the step limit is the program's, since a test build
-// lowers it.
+// order), nothing (the run goes on). --help or -h, and /? on Windows (help:
+// the program's whole text, from its help.cpp), and --version write to
+// standard output and give exit_success; any other argument is reported on
+// standard error and gives exit_bad_argument, so that values typed after
+// the name are not taken for used. The help names its numbers as
+// @step_limit@ and @exit_success@ (every name of exit_status.h): the step
+// limit is the program's, since a test build lowers it.
 std::optional<int> answer_command_line(int argc, char** argv, Output& out, const char* help,
                                        std::uint64_t step_limit,
                                        std::initializer_list<const char*> run_options = {});

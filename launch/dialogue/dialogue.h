@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "dialogue/launch.h"
+#include "launch_values/launch_values.h"
 #include "number_reader/input_bytes.h"
 #include "output/output.h"
 

@@ -7,15 +7,11 @@
 // has reached its size limit: the write fails instead, and is reported.
 #pragma once
 
-#include <csignal>
 #include <functional>
 
-namespace launch {
+#include "run_end/stop_flag.h"
 
-// The signal that asked the run to stop, or 0 (on Windows, Ctrl-C and
-// Ctrl-Break are SIGINT, a closed console, logoff and shutdown 1, SIGHUP's
-// number, so that the exit statuses are those of Linux).
-using StopFlag = volatile std::sig_atomic_t;
+namespace launch {
 
 // Called first. On Linux a write to a pipe without a reader then fails with
 // EPIPE, one past the file-size limit with EFBIG, instead of ending the

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/stops.h"
+#include "run_end/stop_flag.h"
 
 namespace launch {
 

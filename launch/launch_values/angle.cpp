@@ -1,12 +1,12 @@
-#include "dialogue/angle.h"
+#include "launch_values/angle.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 
-#include "dialogue/angle_tables.h"
-#include "dialogue/sine_series.h"
+#include "launch_values/angle_tables.h"
+#include "launch_values/sine_series.h"
 
 namespace launch {
 namespace {

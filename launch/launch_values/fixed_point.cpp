@@ -1,4 +1,4 @@
-#include "dialogue/fixed_point.h"
+#include "launch_values/fixed_point.h"
 
 #include <algorithm>
 #include <cmath>

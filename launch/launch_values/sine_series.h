@@ -2,7 +2,7 @@
 // a proven bound of its error.
 #pragma once
 
-#include "dialogue/fixed_point.h"
+#include "launch_values/fixed_point.h"
 
 namespace launch {
 

@@ -1,6 +1,6 @@
-#include "dialogue/launch.h"
+#include "launch_values/launch_values.h"
 
-#include "dialogue/angle.h"
+#include "launch_values/angle.h"
 
 namespace launch {
 

@@ -1,4 +1,4 @@
-#include "run_end/summary.h"
+#include "closing/summary.h"
 
 #include "run_end/exit_status.h"
 

@@ -3,7 +3,7 @@
 // integer words and exact double operations only, never by the C library.
 #pragma once
 
-#include "dialogue/fixed_point.h"
+#include "launch_values/fixed_point.h"
 
 namespace launch {
 

@@ -2,10 +2,10 @@
 // where the projectile landed, after how long, and how high it rose.
 #pragma once
 
+#include "closing/closing.h"
 #include "dialogue/dialogue.h"
-#include "dialogue/launch.h"
+#include "launch_values/launch_values.h"
 #include "output/output.h"
-#include "run_end/closing.h"
 #include "run_end/run_end.h"
 
 namespace launch {

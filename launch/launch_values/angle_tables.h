@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "dialogue/fixed_point.h"
+#include "launch_values/fixed_point.h"
 
 namespace launch {
 

@@ -1,4 +1,5 @@
-// The launch: the values the dialogue asks for, and the velocity they give.
+// The launch: the values the dialogue asks for, the velocity they give,
+// and the gravity both programs' flights fall by.
 #pragma once
 
 namespace launch {
@@ -6,6 +7,10 @@ namespace launch {
 // Short of pi on purpose: the programs' angles have always been converted
 // with these ten decimals, and the printed digits depend on it.
 inline constexpr double PI = 3.1415926535;
+
+// Gravity's magnitude, m/s^2: each program writes its sign where its
+// formulas take it.
+inline constexpr double gravity = 9.8;
 
 struct Launch {
   double x0 = 0;   // horizontal start coordinate, m

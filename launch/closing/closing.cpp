@@ -1,4 +1,4 @@
-#include "run_end/closing.h"
+#include "closing/closing.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "dialogue/sine_series.h"
+#include "launch_values/sine_series.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "label_help.h"
+#include "help.h"
 
 namespace arctrace {
 
