@@ -91,7 +91,10 @@ class Block {
   std::size_t write_pieces(const char* data, std::size_t size);
   void keep_whole_lines(std::size_t written);
 
-  char data_[size] = {};
+  // Not zeroed: only the lines put in are written out, and zeroing the
+  // blocks cost a short run more than its own work (a memset and a page
+  // fault for every page, before the first prompt).
+  char data_[size];
   std::size_t used_ = 0;
   std::uint64_t lines_pending_ = 0;
   std::uint64_t lines_written_ = 0;
