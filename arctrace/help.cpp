@@ -1,10 +1,12 @@
 // arctrace --help, the whole text in the order it is written. The lines
 // that differ by platform are named where they go: the label's
-// (help_posix.cpp, help_windows.cpp), and the options of help itself, the
-// stops' statuses and the pointer to the manual page, which dragtrace's
-// help has too (platform/help.h).
+// (help_posix.cpp, help_windows.cpp); the options of help itself, the
+// stops' statuses and the pointer to the manual page (platform/help.h) and
+// the other statuses (command_line/command_line.h), which dragtrace's
+// help has too.
 #include "help.h"
 
+#include "command_line/command_line.h"
 #include "platform/help.h"
 
 namespace arctrace {
@@ -31,13 +33,7 @@ myfile.txt:       per point x, the next time, the time, and y, labelled with
               highest y = H m": the values read, then the landing point,
               the flight time and the highest point of the exact flight,
               to the digits shown
-)" + launch::help_options + R"(
-Exit status: @exit_success@ a run that ended by itself with every record finite and
-every channel written; @exit_failure@ bad input, input that cannot be read, a channel
-that cannot be written, a time step too small to make progress, a flight
-not landed after @step_limit@ steps (records), or a record that is not
-finite; @exit_bad_argument@ a bad argument; )" +
-         launch::help_stops + launch::help_pointer("arctrace");
+)" + launch::help_options + launch::help_statuses + launch::help_stops + launch::help_pointer("arctrace");
 }
 
 }  // namespace arctrace

@@ -1,10 +1,12 @@
 // dragtrace --help, the whole text in the order it is written. The lines
 // that differ by platform are named where they go: the viewer's
-// (help_posix.cpp, help_windows.cpp), and the options of help itself, the
-// stops' statuses and the pointer to the manual page, which arctrace's
-// help has too (platform/help.h).
+// (help_posix.cpp, help_windows.cpp); the options of help itself, the
+// stops' statuses and the pointer to the manual page (platform/help.h) and
+// the other statuses (command_line/command_line.h), which arctrace's
+// help has too.
 #include "help.h"
 
+#include "command_line/command_line.h"
 #include "platform/help.h"
 
 namespace dragtrace {
@@ -35,13 +37,7 @@ A flight still aloft after @step_limit@ steps is stopped there.
               the landing point, the flight time and the highest point,
               taken from the records as the README's recipes take them
               (without drag the time is short by less than two steps)
-)" + launch::help_options + R"(
-Exit status: @exit_success@ a run that ended by itself with every record finite and
-every channel written; @exit_failure@ bad input, input that cannot be read, a channel
-that cannot be written, a time step too small to make progress, a flight
-not landed after @step_limit@ steps (records), or a record that is not
-finite; @exit_bad_argument@ a bad argument; )" +
-         launch::help_stops + launch::help_pointer("dragtrace");
+)" + launch::help_options + launch::help_statuses + launch::help_stops + launch::help_pointer("dragtrace");
 }
 
 }  // namespace dragtrace

@@ -11,6 +11,15 @@
 #include "run_end/exit_status.h"
 
 namespace launch {
+
+const char* const help_statuses =
+    R"(
+Exit status: @exit_success@ a run that ended by itself with every record finite and
+every channel written; @exit_failure@ bad input, input that cannot be read, a channel
+that cannot be written, a time step too small to make progress, a flight
+not landed after @step_limit@ steps (records), or a record that is not
+finite; @exit_bad_argument@ a bad argument; )";
+
 namespace {
 
 // A number the help states, by the name its texts give it, as the

@@ -23,6 +23,10 @@ std::optional<int> answer_command_line(int argc, char** argv, Output& out, const
                                        std::uint64_t step_limit,
                                        std::initializer_list<const char*> run_options = {});
 
+// The statuses both programs' help states, up to the stops' own
+// (platform/help.h), with their numbers named for answer_command_line.
+extern const char* const help_statuses;
+
 // Whether option is among the arguments, once answer_command_line has let
 // the run go on.
 bool given(int argc, char** argv, const char* option);
