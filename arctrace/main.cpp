@@ -53,12 +53,12 @@ constexpr const char* word = "\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5";
 
 // A record's own time is the time the record before gave as its next:
 // its text is kept and copied, not made again.
-class RecordChannel final : public arctrace::ArcSink {
+class RecordChannel {
  public:
   explicit RecordChannel(launch::Output& out) : out_(out) {}
-  bool records_lost() const override { return out_.file_failed(); }
+  bool records_lost() const { return out_.file_failed(); }
 
-  void record(double x, double t_next, double t, double y) override {
+  void record(double x, double t_next, double t, double y) {
     out_.record([&](launch::Line& line) {
       line.text(word).text(" x: ").fixed(x).text("; ").fixed(t_next, kept_[next_]).text("  ")
           .fixed(t, kept_[next_ ^ 1U]).text(" ").text(word).text(" y: ").fixed(y).text("; \n");
