@@ -2,7 +2,6 @@
 // time intervals from time 1 on.
 #pragma once
 
-#include <cmath>
 #include <concepts>
 #include <cstdint>
 
@@ -83,8 +82,7 @@ launch::RunEnd tabulate(Arc& a, Sink& out, const launch::RunLimits& limits) {
     const double y = detail::rise(a, t) - detail::fall(t);
     a.t = a.st + t;
     out.record(x, a.t, t, y);
-    if (first_not_finite == 0 &&
-        !(std::isfinite(x) && std::isfinite(a.t) && std::isfinite(t) && std::isfinite(y))) {
+    if (first_not_finite == 0 && !launch::all_finite(x, a.t, t, y)) {
       first_not_finite = records;
     }
     if (!(y >= 0)) return {launch::Ending::landed, records, first_not_finite};

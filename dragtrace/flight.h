@@ -157,7 +157,7 @@ launch::RunEnd fly(Flight& f, Sink& out, const launch::RunLimits& limits) {
     const detail::Left before = detail::left_behind(f);
     const bool aloft = step(f, out);
     // The record just written is the new current position.
-    if (first_not_finite == 0 && !(std::isfinite(f.x0) && std::isfinite(f.y0))) {
+    if (first_not_finite == 0 && !launch::all_finite(f.x0, f.y0)) {
       first_not_finite = steps;
     }
     if (!aloft) return {launch::Ending::landed, steps, first_not_finite};

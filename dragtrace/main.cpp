@@ -73,25 +73,24 @@ class FlightChannels {
   void start(double xmi, double ymi) {
     if (!traced_) return;
     out_.trace([&](Line& line) {
-      line.text("Ri ").general(xmi, kept_[older_]).text(" ").general(ymi).text("\n");
+      line.text("Ri ").general(xmi, xmi_text_).text(" ").general(ymi).text("\n");
     });
   }
   void velocity(double xmi, double x0, double x1, double Vx) { velocity_ = {xmi, x0, x1, Vx}; }
   void position(double t, double x1, double y1) {
     if (!traced_) return;
     const Velocity& v = velocity_;
-    // Once xmi's text is copied, its place takes x1's.
     out_.trace(
         [&](Line& line) {
-          line.text("V ").general(v.xmi, kept_[older_]).text(" ").general(v.x0, kept_[newer()])
-              .text(" ").general(v.x1, kept_[older_]).text(" ").general(v.Vx).text("\n");
+          line.text("V ").general(v.xmi, xmi_text_).text(" ").general(v.x0, x0_text_);
+          // This x0 is the next step's xmi, this x1 its x0.
+          xmi_text_ = x0_text_;
+          line.text(" ").general(v.x1, x0_text_).text(" ").general(v.Vx).text("\n");
         },
         [&](Line& line) {
-          line.text("R ").general(t).text(" ").general(x1, kept_[older_]).text(" ").general(y1)
+          line.text("R ").general(t).text(" ").general(x1, x0_text_).text(" ").general(y1)
               .text("\n");
         });
-    // x0's text is the older one now.
-    older_ = newer();
   }
   void record(double x1, double y1) {
     out_.record([&](Line& line) { line.fixed(x1).text(" ").fixed(y1).text(" \n"); });
@@ -101,8 +100,6 @@ class FlightChannels {
   bool records_lost() const { return out_.file_failed(); }
 
  private:
-  unsigned newer() const { return older_ ^ 1U; }
-
   struct Velocity {
     double xmi, x0, x1, Vx;
   };
@@ -111,9 +108,8 @@ class FlightChannels {
   bool traced_;
   dragtrace::LandingRecipe landing_;
   Velocity velocity_{};
-  // The texts of the last x0 (older_) and x1 (the other) traced.
-  launch::KeptText kept_[2];
-  unsigned older_ = 0;
+  // The texts of the next step's xmi and x0, the x0 and x1 traced last.
+  launch::KeptText xmi_text_, x0_text_;
 };
 
 // One number of the console report, and what follows it.
