@@ -56,9 +56,10 @@ class Output {
   // ---- The trace, on standard error ----
 
   // Collected in blocks unless standard error is a console; on a console
-  // each line leaves at once, after the records so far, so that a person
-  // watching sees the file keep up with the trace. Once a write has failed,
-  // the trace is given up: no more lines are put together for it.
+  // the lines of each call leave at once, after the records so far, so
+  // that a person watching sees the file keep up with the trace. Once a
+  // write has failed, the trace is given up: no more lines are put
+  // together for it.
   void start_trace();
   // Each fill(Line&) puts one line together; the lines of one call share
   // one reservation (a step's two lines: one look at the room for both).

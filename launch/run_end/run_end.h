@@ -37,12 +37,12 @@ inline std::optional<Ending> stop_after(std::uint64_t passes, bool records_lost,
   return std::nullopt;
 }
 
-// Whether every value is finite, in one test for a pass's records: x - x
-// is 0 for a finite x and not a number for any other, and not a number
+// Whether every value is finite, in one test for a pass's records: x * 0
+// is zero for a finite x and not a number for any other, and not a number
 // stays one through the sum.
 template <typename... Values>
 bool all_finite(Values... values) {
-  return ((values - values) + ...) == 0;
+  return ((values * 0.0) + ...) == 0;
 }
 
 struct RunEnd {
