@@ -4,16 +4,10 @@
 #include <cmath>
 
 namespace arctrace {
-namespace {
+namespace detail {
 
-// The height is rise(t) - fall(t), each evaluated as the record's formula
-// is: fed the same t, these give the same doubles.
-double rise(const Arc& a, double t) { return a.vy * t + a.y0; }
-double fall(double t) { return ((t * gravity) * t) * 0.5; }
-
-// Whether the height of each of the first `passes` points is certain to be
-// zero or more, told from the closed form before the first point, in the
-// arithmetic the points are computed in; false where it is not certain.
+// Told in the arithmetic the points are computed in: false where it is not
+// certain.
 //
 // The times are t_0 = 1 and t_k = st + t_(k-1), each rounded once, so
 // |t_k| <= (|t_(k-1)| + |st|)(1 + u), u = 2^-53, and by induction
@@ -38,7 +32,7 @@ bool stays_aloft(const Arc& a, std::uint64_t passes) {
   return std::isfinite(highest_fall) && lowest_rise >= highest_fall;
 }
 
-}  // namespace
+}  // namespace detail
 
 Arc start_arc(const launch::Launch& launch, const launch::Velocity& velocity) {
   return {launch.x0, launch.y0, velocity.Vx, velocity.Vy, 1, launch.st};
@@ -53,27 +47,6 @@ launch::Landing exact_landing(const Arc& a) {
   // throw downwards, (vy + d) / gravity would lose the digits it cancels.
   const double T = a.vy >= 0 ? (a.vy + d) / gravity : 2 * a.y0 / (d - a.vy);
   return {a.x0 + a.vx * T, T, top};
-}
-
-launch::RunEnd tabulate(Arc& a, ArcSink& out, const launch::RunLimits& limits) {
-  std::uint64_t first_not_finite = 0;
-  const bool never_lands = stays_aloft(a, limits.passes);
-  for (std::uint64_t records = 1;; ++records) {
-    const double t = a.t;
-    const double x = a.vx * t + a.x0;
-    const double y = rise(a, t) - fall(t);
-    a.t = a.st + t;
-    out.record(x, a.t, t, y);
-    if (first_not_finite == 0 &&
-        !(std::isfinite(x) && std::isfinite(a.t) && std::isfinite(t) && std::isfinite(y))) {
-      first_not_finite = records;
-    }
-    if (!(y >= 0)) return {launch::Ending::landed, records, first_not_finite};
-    if (a.t == t || never_lands) return {launch::Ending::stalled, records, first_not_finite};
-    if (const auto stop = launch::stop_after(records, out.records_lost(), limits)) {
-      return {*stop, records, first_not_finite};
-    }
-  }
 }
 
 }  // namespace arctrace

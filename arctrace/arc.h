@@ -2,6 +2,9 @@
 // time intervals from time 1 on.
 #pragma once
 
+#include <concepts>
+#include <cstdint>
+
 #include "launch_values/launch_values.h"
 #include "run_end/run_end.h"
 
@@ -18,14 +21,17 @@ struct Arc {
   double st;      // time step
 };
 
-class ArcSink {
- public:
-  virtual ~ArcSink() = default;
-  // One point: its position, the advanced time, and its own time.
-  virtual void record(double x, double t_next, double t, double y) = 0;
-  // Whether a record could not be kept: the run stops, since the ones after
-  // it would be lost as well.
-  virtual bool records_lost() const { return false; }
+// Where the points go. A sink is a type, not an interface: the tabulation
+// is compiled for the sink it writes to, so that each record is put
+// together where its point is computed, with no call in between.
+//   record(x, t_next, t, y): one point: its position, the advanced time,
+//     and its own time;
+//   records_lost(): whether a record could not be kept: the run stops,
+//     since the ones after it would be lost as well.
+template <typename Sink>
+concept ArcSink = requires(Sink& out, const Sink& sink, double value) {
+  out.record(value, value, value, value);
+  { sink.records_lost() } -> std::convertible_to<bool>;
 };
 
 Arc start_arc(const launch::Launch& launch, const launch::Velocity& velocity);
@@ -43,12 +49,49 @@ Arc start_arc(const launch::Launch& launch, const launch::Velocity& velocity);
 // within the limit can be below zero, or until
 // the limits or a lost record stop it; each point is finished before they
 // are looked at. Notes the first record that is not finite.
-launch::RunEnd tabulate(Arc& a, ArcSink& out, const launch::RunLimits& limits);
+template <ArcSink Sink>
+launch::RunEnd tabulate(Arc& a, Sink& out, const launch::RunLimits& limits);
 
 // The closed form's landing, not the records': T the positive root of
 // y0 + vy T - gravity T^2 / 2 = 0, x = x0 + vx T, and the top y0 +
 // vy^2 / (2 gravity) if vy > 0, else y0. A launch below ground that never
 // rises to it lands where it started, after 0 s (its top is below zero).
 launch::Landing exact_landing(const Arc& a);
+
+// ---- The tabulation, compiled for each sink ----
+
+namespace detail {
+
+// The height is rise(t) - fall(t), each evaluated as the record's formula
+// is: fed the same t, these give the same doubles.
+inline double rise(const Arc& a, double t) { return a.vy * t + a.y0; }
+inline double fall(double t) { return ((t * gravity) * t) * 0.5; }
+
+// Whether the height of each of the first `passes` points is certain to be
+// zero or more, told from the closed form before the first point (arc.cpp).
+bool stays_aloft(const Arc& a, std::uint64_t passes);
+
+}  // namespace detail
+
+template <ArcSink Sink>
+launch::RunEnd tabulate(Arc& a, Sink& out, const launch::RunLimits& limits) {
+  std::uint64_t first_not_finite = 0;
+  const bool never_lands = detail::stays_aloft(a, limits.passes);
+  for (std::uint64_t records = 1;; ++records) {
+    const double t = a.t;
+    const double x = a.vx * t + a.x0;
+    const double y = detail::rise(a, t) - detail::fall(t);
+    a.t = a.st + t;
+    out.record(x, a.t, t, y);
+    if (first_not_finite == 0 && !launch::all_finite(x, a.t, t, y)) {
+      first_not_finite = records;
+    }
+    if (!(y >= 0)) return {launch::Ending::landed, records, first_not_finite};
+    if (a.t == t || never_lands) return {launch::Ending::stalled, records, first_not_finite};
+    if (const auto stop = launch::stop_after(records, out.records_lost(), limits)) {
+      return {*stop, records, first_not_finite};
+    }
+  }
+}
 
 }  // namespace arctrace

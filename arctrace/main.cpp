@@ -24,24 +24,27 @@ constexpr const char* word = "\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5";
 
 // A record's own time is the time the record before gave as its next:
 // its text is kept and copied, not made again.
-class RecordChannel final : public arctrace::ArcSink {
+class RecordChannel {
  public:
   explicit RecordChannel(launch::Output& out) : out_(out) {}
-  bool records_lost() const override { return out_.file_failed(); }
+  bool records_lost() const { return out_.file_failed(); }
 
-  void record(double x, double t_next, double t, double y) override {
+  void record(double x, double t_next, double t, double y) {
     out_.record([&](launch::Line& line) {
-      line.text(word).text(" x: ").fixed(x).text("; ").fixed(t_next, kept_[next_]).text("  ")
-          .fixed(t, kept_[next_ ^ 1U]).text(" ").text(word).text(" y: ").fixed(y).text("; \n");
+      line.text(word).text(" x: ").fixed(x).text("; ");
+      char* const t_next_start = line.end();
+      line.fixed(t_next);
+      char* const t_next_end = line.end();
+      line.text("  ").fixed(t, t_text_).text(" ").text(word).text(" y: ").fixed(y).text("; \n");
+      // Kept once t's text is copied, from the line it was written into.
+      t_text_.keep(t_next, t_next_start, t_next_end);
     });
-    next_ ^= 1U;
   }
 
  private:
   launch::Output& out_;
-  // The texts of this record's next time and of the one before's.
-  launch::KeptText kept_[2];
-  unsigned next_ = 0;
+  // The text of the next record's t, this record's t_next.
+  launch::KeptText t_text_;
 };
 
 // No mass and no drag here: only the launch can take the flight out of

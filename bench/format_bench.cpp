@@ -28,20 +28,21 @@ namespace {
 constexpr std::size_t mix_size = 1 << 14;  // a power of two: the index wraps by a mask
 
 // Keeps every value written, in the order written.
-class Collector final : public dragtrace::FlightSink, public arctrace::ArcSink {
+class Collector {
  public:
   std::vector<double> general, fixed;
 
-  void velocity(double xmi, double x0, double x1, double Vx) override {
+  void velocity(double xmi, double x0, double x1, double Vx) {
     general.insert(general.end(), {xmi, x0, x1, Vx});
   }
-  void position(double t, double x1, double y1) override {
+  void position(double t, double x1, double y1) {
     general.insert(general.end(), {t, x1, y1});
   }
-  void record(double x1, double y1) override { fixed.insert(fixed.end(), {x1, y1}); }
-  void record(double x, double t_next, double t, double y) override {
+  void record(double x1, double y1) { fixed.insert(fixed.end(), {x1, y1}); }
+  void record(double x, double t_next, double t, double y) {
     fixed.insert(fixed.end(), {x, t_next, t, y});
   }
+  bool records_lost() const { return false; }
 };
 
 // Every so many of values, in order, to make mix_size of them.

@@ -32,8 +32,9 @@ using launch::Line;
 // instead), the records to the file, and each record to the landing. Of the
 // seven numbers a step traces, three were traced before: its xmi and x0 are
 // the x0 and x1 of the step before, and the R line's x1 is the V line's.
-// Their texts are kept and copied, not made again.
-class FlightChannels final : public dragtrace::FlightSink {
+// Their texts are kept and copied, not made again. A step's V line waits
+// for its R line, so that the two are put together in one room.
+class FlightChannels {
  public:
   FlightChannels(launch::Output& out, bool traced, const dragtrace::Flight& flight)
       : out_(out), traced_(traced), landing_(flight.x0, flight.y0, flight.st) {}
@@ -42,41 +43,43 @@ class FlightChannels final : public dragtrace::FlightSink {
   void start(double xmi, double ymi) {
     if (!traced_) return;
     out_.trace([&](Line& line) {
-      line.text("Ri ").general(xmi, kept_[older_]).text(" ").general(ymi).text("\n");
+      line.text("Ri ").general(xmi, xmi_text_).text(" ").general(ymi).text("\n");
     });
   }
-  void velocity(double xmi, double x0, double x1, double Vx) override {
+  void velocity(double xmi, double x0, double x1, double Vx) { velocity_ = {xmi, x0, x1, Vx}; }
+  void position(double t, double x1, double y1) {
     if (!traced_) return;
-    out_.trace([&](Line& line) {
-      line.text("V ").general(xmi, kept_[older_]).text(" ").general(x0, kept_[newer()]);
-      // x0's text is the older one now; xmi's place takes x1.
-      older_ = newer();
-      line.text(" ").general(x1, kept_[newer()]).text(" ").general(Vx).text("\n");
-    });
+    const Velocity& v = velocity_;
+    out_.trace(
+        [&](Line& line) {
+          line.text("V ").general(v.xmi, xmi_text_).text(" ").general(v.x0, x0_text_);
+          // This x0 is the next step's xmi, this x1 its x0.
+          xmi_text_ = x0_text_;
+          line.text(" ").general(v.x1, x0_text_).text(" ").general(v.Vx).text("\n");
+        },
+        [&](Line& line) {
+          line.text("R ").general(t).text(" ").general(x1, x0_text_).text(" ").general(y1)
+              .text("\n");
+        });
   }
-  void position(double t, double x1, double y1) override {
-    if (!traced_) return;
-    out_.trace([&](Line& line) {
-      line.text("R ").general(t).text(" ").general(x1, kept_[newer()]).text(" ").general(y1)
-          .text("\n");
-    });
-  }
-  void record(double x1, double y1) override {
+  void record(double x1, double y1) {
     out_.record([&](Line& line) { line.fixed(x1).text(" ").fixed(y1).text(" \n"); });
     landing_.add(x1, y1);
   }
   launch::Landing landing() const { return landing_.landing(); }
-  bool records_lost() const override { return out_.file_failed(); }
+  bool records_lost() const { return out_.file_failed(); }
 
  private:
-  unsigned newer() const { return older_ ^ 1U; }
+  struct Velocity {
+    double xmi, x0, x1, Vx;
+  };
 
   launch::Output& out_;
   bool traced_;
   dragtrace::LandingRecipe landing_;
-  // The texts of the last x0 (older_) and x1 (the other) traced.
-  launch::KeptText kept_[2];
-  unsigned older_ = 0;
+  Velocity velocity_{};
+  // The texts of the next step's xmi and x0, the x0 and x1 traced last.
+  launch::KeptText xmi_text_, x0_text_;
 };
 
 // One number of the console report, and what follows it.

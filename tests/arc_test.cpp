@@ -16,12 +16,13 @@ struct Point {
   double x, t_next, t, y;
 };
 
-class Recorder final : public arctrace::ArcSink {
+class Recorder {
  public:
   std::vector<Point> points;
-  void record(double x, double t_next, double t, double y) override {
+  void record(double x, double t_next, double t, double y) {
     points.push_back({x, t_next, t, y});
   }
+  bool records_lost() const { return false; }
 };
 
 struct Tabulated {

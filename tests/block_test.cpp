@@ -100,7 +100,7 @@ void put(Block& block, const std::vector<std::string>& lines) {
   for (const std::string& one : lines) {
     char* room = block.reserve();
     std::memcpy(room, one.data(), one.size());
-    block.commit(room + one.size());
+    block.commit(block.end_line(room + one.size()));
   }
 }
 
@@ -145,7 +145,7 @@ TEST(Block, WholeLinesReachAPipeInPiecesThatEndAtLineEnds) {
     Pipe pipe(4096);
     std::future<Drained> drained = start_draining(pipe);
     const std::size_t line_max = *std::max_element(c.lengths.begin(), c.lengths.end());
-    Block block(line_max, WhenStopping::wait_until_written, no_stop, pipe.writer());
+    Block block(line_max, 1, WhenStopping::wait_until_written, no_stop, pipe.writer());
     put(block, sent);
     block.flush();
     pipe.close_writer();
@@ -210,7 +210,7 @@ Outcome write_within_size_limit(int fd, rlim_t limit, const std::vector<std::str
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit size_limit{limit, limit};
     setrlimit(RLIMIT_FSIZE, &size_limit);
-    Block block(100, WhenStopping::wait_until_written, no_stop, fd);
+    Block block(100, 1, WhenStopping::wait_until_written, no_stop, fd);
     put(block, lines);
     block.flush();
     put(block, later);
@@ -265,12 +265,12 @@ TEST(Block, AStopGivesUpAStalledReaderUnlessTheChannelMustBeWritten) {
   const int fit = file_pipe.capacity() / line_size;
   const std::vector<std::string> sent = lines({line_size}, 2 * static_cast<std::size_t>(fit));
 
-  Block file(line_size, WhenStopping::wait_until_written, stop, file_pipe.writer());
+  Block file(line_size, 1, WhenStopping::wait_until_written, stop, file_pipe.writer());
   put(file, sent);
   std::future<void> file_flushed = std::async(std::launch::async, [&] { file.flush(); });
   while (bytes_held(file_pipe.reader()) < file_pipe.capacity()) std::this_thread::yield();
 
-  Block trace(line_size, WhenStopping::give_up_a_stalled_reader, stop, trace_pipe.writer());
+  Block trace(line_size, 1, WhenStopping::give_up_a_stalled_reader, stop, trace_pipe.writer());
   put(trace, sent);
   trace.flush();
   EXPECT_TRUE(trace.failure.given_up());
@@ -328,7 +328,7 @@ TEST(Block, AStopGivesUpATerminalThatStoppedTakingAWrite) {
           struct sigaction stopping {};
           stopping.sa_handler = note_child_stop;
           sigaction(SIGUSR1, &stopping, nullptr);
-          Block block(73, WhenStopping::give_up_a_stalled_reader, child_stop, terminal);
+          Block block(73, 1, WhenStopping::give_up_a_stalled_reader, child_stop, terminal);
           put(block, sent);
           block.flush();
           return outcome_of(block);
@@ -380,7 +380,7 @@ TEST(Block, AReaderGoneFailsTheChannelAndLaterLinesAreDropped) {
   const Ignored sigpipe(SIGPIPE);
   Pipe pipe;
   pipe.close_reader();
-  Block block(10, WhenStopping::wait_until_written, no_stop, pipe.writer());
+  Block block(10, 1, WhenStopping::wait_until_written, no_stop, pipe.writer());
   put(block, lines({10}, 3));
   block.flush();
   EXPECT_EQ(block.failure.error(), EPIPE);

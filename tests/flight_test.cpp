@@ -20,25 +20,25 @@ struct Pass {
 };
 
 // Keeps what each pass hands on, and checks the three come in their order.
-class Recorder final : public dragtrace::FlightSink {
+class Recorder {
  public:
   std::vector<Pass> passes;
   std::size_t lost_after = SIZE_MAX;  // records kept before the file fails
 
-  void velocity(double, double, double, double Vx) override {
+  void velocity(double, double, double, double Vx) {
     EXPECT_EQ(expected_, 0);
     pending_.Vx = Vx;
     expected_ = 1;
   }
-  void position(double t, double x1, double y1) override {
+  void position(double t, double x1, double y1) {
     EXPECT_EQ(expected_, 1);
     pending_.t = t;
     pending_.x1 = x1;
     pending_.y1 = y1;
     expected_ = 2;
   }
-  bool records_lost() const override { return passes.size() >= lost_after; }
-  void record(double x1, double y1) override {
+  bool records_lost() const { return passes.size() >= lost_after; }
+  void record(double x1, double y1) {
     EXPECT_EQ(expected_, 2);
     // Bit for bit: the values may be not a number.
     EXPECT_EQ(std::bit_cast<long long>(x1), std::bit_cast<long long>(pending_.x1));

@@ -170,24 +170,25 @@ std::vector<double> mixed_values(std::mt19937_64& random) {
 // Every value the long runs write, every twentieth step or record: the
 // flight of dragtrace 0 0 100 1e-5 45 0.001 1 and the arc of arctrace
 // 0 0 100 1e-5 45.
-class RunValues final : public dragtrace::FlightSink, public arctrace::ArcSink {
+class RunValues {
  public:
   std::vector<double> values;
 
-  void velocity(double xmi, double x0, double x1, double Vx) override {
+  void velocity(double xmi, double x0, double x1, double Vx) {
     if (kept()) values.insert(values.end(), {xmi, x0, x1, Vx});
   }
-  void position(double t, double x1, double y1) override {
+  void position(double t, double x1, double y1) {
     if (kept()) values.insert(values.end(), {t, x1, y1});
   }
-  void record(double x1, double y1) override {
+  void record(double x1, double y1) {
     if (kept()) values.insert(values.end(), {x1, y1});
     ++count_;
   }
-  void record(double x, double t_next, double t, double y) override {
+  void record(double x, double t_next, double t, double y) {
     if (kept()) values.insert(values.end(), {x, t_next, t, y});
     ++count_;
   }
+  bool records_lost() const { return false; }
 
  private:
   bool kept() const { return count_ % 20 == 0; }

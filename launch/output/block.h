@@ -41,10 +41,14 @@ class Block {
  public:
   static constexpr std::size_t size = 1 << 16;
 
-  // line_max: the longest line put in, with its LF. A stalled reader is
-  // given up once stop is set, if stopping says so.
-  Block(std::size_t line_max, WhenStopping stopping, const StopFlag& stop, int fd = -1)
-      : line_max_(line_max + 1), stopping_(stopping), stop_(stop) {  // and a CR
+  // line_max: the longest line put in, with its LF; lines_at_once: the
+  // most lines put into one reservation. A stalled reader is given up once
+  // stop is set, if stopping says so.
+  Block(std::size_t line_max, std::size_t lines_at_once, WhenStopping stopping,
+        const StopFlag& stop, int fd = -1)
+      : room_max_((line_max + 1) * lines_at_once),  // each with a CR
+        stopping_(stopping),
+        stop_(stop) {
     bind(fd);
   }
   Block(const Block&) = delete;
@@ -56,21 +60,25 @@ class Block {
   // Whether the descriptor bound last is a regular file.
   bool is_file() const { return regular_; }
 
-  // Room for one more line, after writing out the block if it is too full.
+  // Room for lines_at_once more lines, after writing out the block if it
+  // is too full.
   char* reserve() {
-    if (size - used_ < line_max_) flush();
+    if (size - used_ < room_max_) flush();
     return data_ + used_;
   }
-  // The line put into the reserved room ends at end, with its LF; where
-  // lines end in CR LF, the CR goes in here.
-  void commit(char* end) {
+  // A line put into the reserved room ends at end, with its LF; where lines
+  // end in CR LF, the CR goes in here. Returns where the next line of the
+  // same room starts.
+  char* end_line(char* end) {
     if (lines_end_in_cr_lf) {
       end[-1] = '\r';
       *end++ = '\n';
     }
-    used_ = static_cast<std::size_t>(end - data_);
     ++lines_pending_;
+    return end;
   }
+  // The room's lines, each ended by end_line, up to end, are the block's.
+  void commit(char* end) { used_ = static_cast<std::size_t>(end - data_); }
 
   // Writes out every pending line. After the first failure, lines are
   // committed and dropped: the records after a lost one, or a trace nobody
@@ -100,7 +108,7 @@ class Block {
   std::uint64_t lines_written_ = 0;
   std::uint64_t bytes_written_ = 0;
   std::size_t piece_max_ = size;
-  std::size_t line_max_;
+  std::size_t room_max_;
   WhenStopping stopping_;
   const StopFlag& stop_;
   int fd_ = -1;

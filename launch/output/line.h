@@ -17,8 +17,11 @@ namespace launch {
 // it again: the same bits give the same text.
 class KeptText {
  public:
-  // Every "%g" text, and "%lf" below 10^24; a longer one is not kept.
-  static constexpr std::size_t capacity = 32;
+  // Every "%g" text, and "%lf" of up to nine digits before the point (eight
+  // with a sign); a longer one is not kept. Sixteen bytes are copied in one
+  // move of a vector register.
+  static constexpr std::size_t capacity = 16;
+  static_assert(capacity >= general_text_longest);
 
   bool holds(double value) const { return size_ != 0 && std::bit_cast<std::uint64_t>(value) == bits_; }
   // Copies the whole capacity, which a line's room always has past the

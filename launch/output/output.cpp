@@ -21,10 +21,10 @@ constexpr std::size_t message_max = 4096;
 
 Output::Output(const char* program)
     : program_(program),
-      trace_(Line::capacity, WhenStopping::give_up_a_stalled_reader, stop_),
+      trace_(Line::capacity, trace_lines_at_once, WhenStopping::give_up_a_stalled_reader, stop_),
       // The records are never given up: a stop waits until they are written.
-      file_(Line::capacity, WhenStopping::wait_until_written, stop_),
-      messages_(message_max, WhenStopping::give_up_a_stalled_reader, stop_, error_fd) {}
+      file_(Line::capacity, 1, WhenStopping::wait_until_written, stop_),
+      messages_(message_max, 1, WhenStopping::give_up_a_stalled_reader, stop_, error_fd) {}
 
 bool Output::messages_share_the_console() {
   if (shares_console_ < 0) shares_console_ = same_console(console_fd, error_fd) ? 1 : 0;
@@ -145,7 +145,7 @@ void Output::write_message(std::string_view text) {
     char* room = messages_.reserve();
     std::memcpy(room, text.data(), size);
     room[size - 1] = '\n';
-    messages_.commit(room + size);
+    messages_.commit(messages_.end_line(room + size));
     text.remove_prefix(line_size);
   }
   messages_.flush();

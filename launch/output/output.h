@@ -56,16 +56,21 @@ class Output {
   // ---- The trace, on standard error ----
 
   // Collected in blocks unless standard error is a console; on a console
-  // each line leaves at once, after the records so far, so that a person
-  // watching sees the file keep up with the trace. Once a write has failed,
-  // the trace is given up: no more lines are put together for it.
+  // the lines of each call leave at once, after the records so far, so
+  // that a person watching sees the file keep up with the trace. Once a
+  // write has failed, the trace is given up: no more lines are put
+  // together for it.
   void start_trace();
-  template <typename Fill>
-  void trace(Fill fill) {
+  // Each fill(Line&) puts one line together; the lines of one call share
+  // one reservation (a step's two lines: one look at the room for both).
+  static constexpr std::size_t trace_lines_at_once = 2;
+  template <typename... Fills>
+  void trace(Fills... fills) {
+    static_assert(sizeof...(Fills) <= trace_lines_at_once);
     if (trace_.failure.failed()) return;
-    Line line(trace_.reserve());
-    fill(line);
-    trace_.commit(line.end());
+    char* end = trace_.reserve();
+    ((end = trace_.end_line(put_line(end, fills))), ...);
+    trace_.commit(end);
     if (trace_on_console_) show_trace_line();
   }
   // Writes out the trace lines still pending.
@@ -81,9 +86,7 @@ class Output {
   bool open_file();
   template <typename Fill>
   void record(Fill fill) {
-    Line line(file_.reserve());
-    fill(line);
-    file_.commit(line.end());
+    file_.commit(file_.end_line(put_line(file_.reserve(), fill)));
   }
   // Whether open_file or a write has failed, or the file was refused or
   // changed by another process: the records from here on are lost.
@@ -115,6 +118,13 @@ class Output {
   int finish(int status, std::string_view stop_message = {});
 
  private:
+  // The line fill(Line&) puts together from start; returns its end.
+  template <typename Fill>
+  static char* put_line(char* start, Fill& fill) {
+    Line line(start);
+    fill(line);
+    return line.end();
+  }
   void show_trace_line();
   void note_failure(Failure& failure, int error) const;
   void note_console_failure(std::FILE* console, int error);

@@ -24,13 +24,25 @@ struct RunLimits {
 };
 
 // Whether the run stops after pass number passes (from 1), and why.
-// Inline: it is asked after every pass.
+// Inline: it is asked after every pass, and the one test that goes on is
+// made first.
 inline std::optional<Ending> stop_after(std::uint64_t passes, bool records_lost,
                                         const RunLimits& limits) {
+  if ((limits.stop == 0) & !records_lost & (passes < limits.passes)) [[likely]] {
+    return std::nullopt;
+  }
   if (limits.stop != 0) return Ending::interrupted;
   if (records_lost) return Ending::file_failed;
   if (passes >= limits.passes) return Ending::limit_reached;
   return std::nullopt;
+}
+
+// Whether every value is finite, in one test for a pass's records: x * 0
+// is zero for a finite x and not a number for any other, and not a number
+// stays one through the sum.
+template <typename... Values>
+bool all_finite(Values... values) {
+  return ((values * 0.0) + ...) == 0;
 }
 
 struct RunEnd {
