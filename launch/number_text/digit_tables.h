@@ -16,6 +16,14 @@ constexpr std::array<std::uint32_t, 1000> make_three_digit_values() {
 }
 inline constexpr std::array<std::uint32_t, 1000> three_digit_values = make_three_digit_values();
 
+// The same as text: "007" is '0', '0', '7'.
+constexpr std::array<std::uint32_t, 1000> make_three_digit_texts() {
+  std::array<std::uint32_t, 1000> t = three_digit_values;
+  for (auto& text : t) text += 0x303030;
+  return t;
+}
+inline constexpr std::array<std::uint32_t, 1000> three_digit_texts = make_three_digit_texts();
+
 // The text of each i below 1000 without leading zeros ("0" for zero), the
 // first character in the lowest byte, and its length in the top byte.
 constexpr std::array<std::uint32_t, 1000> make_short_texts() {

@@ -44,6 +44,11 @@ inline constexpr std::uint64_t zero_digits = 0x3030303030303030;  // '0' in ever
   return three_digit_values[n / 1000] | std::uint64_t{three_digit_values[n % 1000]} << 24;
 }
 
+// The six digits of n < 10^6 as text.
+[[gnu::always_inline]] inline std::uint64_t six_digit_text(std::uint32_t n) {
+  return three_digit_texts[n / 1000] | std::uint64_t{three_digit_texts[n % 1000]} << 24;
+}
+
 // Stores the eight bytes of word, the lowest first, whatever the byte
 // order. A text's last word may reach past its end: those bytes are
 // overwritten by what follows, or are not part of the text.

@@ -29,7 +29,7 @@ inline char* put_fixed(char* out, std::uint64_t whole, std::uint32_t millionths)
   } else {
     out = put_integer(out, whole);
   }
-  put_word(out, '.' | ((six_digit_values(millionths) + zero_digits) << 8));
+  put_word(out, '.' | six_digit_text(millionths) << 8);
   return out + 7;
 }
 
@@ -53,8 +53,9 @@ inline char* put_fixed(char* out, std::uint64_t whole, std::uint32_t millionths)
   if (!rounded_far_from_half(scaled, millionths)) return write_fixed_exactly(out, value);
   *out = '-';
   out += bits >> 63;
-  if (millionths == 1000000) return put_fixed(out, std::uint64_t{1} + whole, 0);  // .9999995 and up
-  return put_fixed(out, static_cast<std::uint64_t>(whole), static_cast<std::uint32_t>(millionths));
+  const auto whole_units = static_cast<std::uint32_t>(whole);  // zero-extends for free
+  if (millionths == 1000000) return put_fixed(out, std::uint64_t{1} + whole_units, 0);  // .9999995 and up
+  return put_fixed(out, whole_units, static_cast<std::uint32_t>(millionths));
 }
 
 }  // namespace launch

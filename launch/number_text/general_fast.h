@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "number_text/digits.h"
@@ -23,32 +24,46 @@ char* write_general_exactly(char* out, double value);
 inline constexpr int lowest_scaled_exponent = -56;
 inline constexpr int highest_scaled_exponent = 89;
 
+// 10^|5 - k| for the decimal exponents k of the fast path: a factor for k
+// up to 5, a divisor above.
+inline constexpr int lowest_scaled_k = 5 - highest_exact_power;
+constexpr std::array<double, 2 * highest_exact_power + 1> make_scaling_powers() {
+  std::array<double, 2 * highest_exact_power + 1> p{};
+  for (int i = 0; i < static_cast<int>(p.size()); ++i) {
+    p[i] = exact_powers[i <= highest_exact_power ? highest_exact_power - i : i - highest_exact_power];
+  }
+  return p;
+}
+inline constexpr std::array<double, 2 * highest_exact_power + 1> scaling_powers = make_scaling_powers();
+static_assert(scaling_powers[5 - lowest_scaled_k] == 1 && scaling_powers[0] == 1e22 &&
+              scaling_powers[6 - lowest_scaled_k] == 10);
+
 // The decimal exponent of the magnitudes of one binary exponent: guess,
 // and one more from the magnitude whose bits are threshold on.
 struct DecimalExponent {
   std::uint64_t threshold;
-  std::int64_t guess;
+  std::ptrdiff_t guess;
 };
 // From lowest_scaled_exponent on; made and proved in general.cpp.
 extern const std::array<DecimalExponent, highest_scaled_exponent - lowest_scaled_exponent + 1>
     scaled_decimal_exponents;
 
 // "e+006", "e-005", "e-310": a sign and three digits.
-inline std::uint64_t exponent_text(int exponent) {
+inline std::uint64_t exponent_text(std::ptrdiff_t exponent) {
   const std::uint64_t sign = exponent < 0 ? std::uint64_t{'-'} : std::uint64_t{'+'};
-  const std::uint32_t digits = three_digit_values[exponent < 0 ? -exponent : exponent] + 0x303030;
+  const std::uint32_t digits = three_digit_texts[exponent < 0 ? -exponent : exponent];
   return 'e' | (sign << 8) | (std::uint64_t{digits} << 16);
 }
 
 // digits (100000 to 999999) times 10^(exponent - 5) as "%g" writes it,
 // without the trailing zeros of the six digits, and the point with them.
-inline char* put_general(char* out, std::uint32_t digits, int exponent) {
+inline char* put_general(char* out, std::uint32_t digits, std::ptrdiff_t exponent) {
   const std::uint64_t values = six_digit_values(digits);
   // The first digit is not zero: __builtin_clzll needs no case for zero,
   // which std::countl_zero would test for.
-  const int kept = static_cast<int>((71u - static_cast<unsigned>(__builtin_clzll(values))) / 8);
+  const auto kept = static_cast<std::ptrdiff_t>((71u - static_cast<unsigned>(__builtin_clzll(values))) / 8);
   const std::uint64_t text = values + zero_digits;
-  const int x = exponent;
+  const std::ptrdiff_t x = exponent;
   if (x >= 0 && x <= 5) {  // ddd.ddd: x + 1 digits before the point
     put_word(out, text);
     put_word(out + x + 2, text >> (8 * x + 8));
@@ -81,10 +96,11 @@ inline char* put_general(char* out, std::uint32_t digits, int exponent) {
   const auto index = static_cast<std::uint32_t>(magnitude_bits >> 52) - (1023 + lowest_scaled_exponent);
   if (index >= scaled_decimal_exponents.size()) return write_general_exactly(out, value);
   const DecimalExponent& decimal = scaled_decimal_exponents[index];
-  int k = static_cast<int>(decimal.guess) + (magnitude_bits >= decimal.threshold ? 1 : 0);
+  std::ptrdiff_t k = decimal.guess + (magnitude_bits >= decimal.threshold ? 1 : 0);
   // magnitude * 10^(5 - k), in [10^5, 10^6), rounded once.
   const double magnitude = std::bit_cast<double>(magnitude_bits);
-  const double scaled = k <= 5 ? magnitude * exact_powers[5 - k] : magnitude / exact_powers[k - 5];
+  const double power = scaling_powers[k - lowest_scaled_k];
+  const double scaled = k <= 5 ? magnitude * power : magnitude / power;
   std::int32_t digits;
   if (!rounded_far_from_half(scaled, digits)) return write_general_exactly(out, value);
   const bool carry = digits == 1000000;  // 9.999995 and up: 10.0000
