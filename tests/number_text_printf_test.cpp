@@ -6,6 +6,7 @@
 #include "number_text/number_text.h"
 
 #include "near_halves.h"
+#include "number_texts.h"
 #include "printf_text.h"
 
 #include <gtest/gtest.h>
@@ -27,21 +28,13 @@
 
 namespace {
 
+using testing_support::fixed;
+using testing_support::general;
 using testing_support::near_half;
 using testing_support::printf_fixed;
 using testing_support::printf_general;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
-
-std::string general(double value) {
-  char out[launch::number_text_max];
-  return {out, launch::write_general(out, value)};
-}
-
-std::string fixed(double value) {
-  char out[launch::number_text_max];
-  return {out, launch::write_fixed(out, value)};
-}
 
 double nudged(double value, int ulps) {
   for (; ulps > 0; --ulps) value = std::nextafter(value, inf);

@@ -3,6 +3,7 @@
 #include "arc.h"
 #include "flight.h"
 #include "near_halves.h"
+#include "number_texts.h"
 #include "printf_text.h"
 #include "run_end/step_limit.h"
 
@@ -20,19 +21,11 @@
 
 namespace {
 
+using testing_support::fixed;
+using testing_support::general;
 using testing_support::inverse_mod_2_64;
 using testing_support::printf_fixed;
 using testing_support::printf_general;
-
-std::string general(double value) {
-  char out[launch::number_text_max];
-  return {out, launch::write_general(out, value)};
-}
-
-std::string fixed(double value) {
-  char out[launch::number_text_max];
-  return {out, launch::write_fixed(out, value)};
-}
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 const double nan_negative = -std::numeric_limits<double>::quiet_NaN();
