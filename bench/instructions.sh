@@ -6,21 +6,29 @@
 # every instruction of the process divided by its steps or records (the
 # lines of myfile.txt).
 #   bench/instructions.sh BUILD_DIR [--quick]
-# --quick: short launches and few numbers, so that CI sees the script work.
+# --quick: short launches, few numbers and no std::to_chars, so that CI sees
+# the script work.
 set -euo pipefail
 unset DISPLAY WAYLAND_DISPLAY
 
 build=$(cd "${1:?usage: instructions.sh BUILD_DIR [--quick]}" && pwd)
 quick=${2:-}
 numbers=65536
+formats="general to_chars_general fixed to_chars_fixed"
 drag_long="0 0 100 1e-5 45 0.001 1"  # 1.2 x 10^6 steps
 arc_long="0 0 100 1e-5 45"           # 1.4 x 10^6 records
 if [ "$quick" = --quick ]; then
   numbers=1024
+  formats="general fixed"
   drag_long="0 0 100 1e-3 45 0.001 1"
   arc_long="0 0 100 1e-3 45"
 fi
-command -v valgrind >/dev/null || { echo "instructions.sh: needs valgrind (callgrind)" >&2; exit 1; }
+# Without valgrind: skipped (77, for CTest), and a failure under CI.
+if ! command -v valgrind >/dev/null; then
+  echo "instructions.sh: $([ "${CI:-}" = true ] && echo FAIL || echo SKIP): needs valgrind (callgrind)" >&2
+  [ "${CI:-}" = true ] && exit 1
+  exit 77
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -41,7 +49,7 @@ format_instructions() {
 
 empty=$(format_instructions empty)
 echo "instructions a number (run mix, $numbers numbers, the empty loop subtracted):"
-for format in general to_chars_general fixed to_chars_fixed; do
+for format in $formats; do
   total=$(format_instructions "$format")
   awk -v f="$format" -v t="$total" -v e="$empty" -v n="$numbers" \
     'BEGIN { printf "  %-18s %7.1f\n", f, (t - e) / n }'
