@@ -2,6 +2,8 @@
 
 #include "arc.h"
 #include "flight.h"
+#include "near_halves.h"
+#include "number_texts.h"
 #include "printf_text.h"
 #include "run_end/step_limit.h"
 
@@ -19,18 +21,11 @@
 
 namespace {
 
+using testing_support::fixed;
+using testing_support::general;
+using testing_support::inverse_mod_2_64;
 using testing_support::printf_fixed;
 using testing_support::printf_general;
-
-std::string general(double value) {
-  char out[launch::number_text_max];
-  return {out, launch::write_general(out, value)};
-}
-
-std::string fixed(double value) {
-  char out[launch::number_text_max];
-  return {out, launch::write_fixed(out, value)};
-}
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 const double nan_negative = -std::numeric_limits<double>::quiet_NaN();
@@ -106,13 +101,6 @@ std::vector<double> next_to_rounding_boundaries(std::mt19937_64& random) {
     around(std::strtod(("9.999995" + power.substr(1)).c_str(), nullptr));
   }
   return values;
-}
-
-// The inverse of an odd number modulo 2^64 (Newton's iteration).
-std::uint64_t inverse_mod_2_64(std::uint64_t odd) {
-  std::uint64_t inverse = odd;  // right to 3 bits; each step doubles them
-  for (int i = 0; i < 5; ++i) inverse *= 2 - odd * inverse;
-  return inverse;
 }
 
 // Doubles whose six significant digits lie exactly halfway, and doubles a

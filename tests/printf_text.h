@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -23,9 +24,8 @@ inline std::string printf_general(double value) {
 
 inline std::string printf_fixed(double value) {
   if (std::isnan(value)) return "nan";
-  std::string s(400, '\0');
-  s.resize(std::snprintf(s.data(), s.size(), "%lf", value));
-  return s;
+  char text[400];
+  return {text, static_cast<std::size_t>(std::snprintf(text, sizeof text, "%lf", value))};
 }
 
 }  // namespace testing_support

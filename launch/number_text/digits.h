@@ -1,5 +1,6 @@
-// Decimal digits made four or eight at a time in one 64-bit word, one a
-// byte, and stored whole; and the texts of the values that are not finite.
+// Decimal digits made three at a time from a table, or four or eight at a
+// time in one 64-bit word, one a byte, and stored whole; and the texts of
+// the values that are not finite.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "number_text/digit_tables.h"
 
 namespace launch::formatting {
 
@@ -34,6 +37,16 @@ inline constexpr std::uint64_t zero_digits = 0x3030303030303030;  // '0' in ever
   const std::uint64_t fours = (n / 10000) | (std::uint64_t{n % 10000} << 32);
   const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007F;
   return digits_of_pairs(hundreds | ((fours - hundreds * 100) << 16));
+}
+
+// The six digits of n < 10^6, from two table loads.
+[[gnu::always_inline]] inline std::uint64_t six_digit_values(std::uint32_t n) {
+  return three_digit_values[n / 1000] | std::uint64_t{three_digit_values[n % 1000]} << 24;
+}
+
+// The six digits of n < 10^6 as text.
+[[gnu::always_inline]] inline std::uint64_t six_digit_text(std::uint32_t n) {
+  return three_digit_texts[n / 1000] | std::uint64_t{three_digit_texts[n % 1000]} << 24;
 }
 
 // Stores the eight bytes of word, the lowest first, whatever the byte

@@ -1,4 +1,5 @@
-// "%lf": six decimals, no exponent.
+// "%lf" exactly, for every double: what the fast path (fixed_fast.h)
+// leaves.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,13 +9,11 @@
 #include "number_text/number_text.h"
 #include "number_text/wide.h"
 
-namespace launch {
+namespace launch::formatting {
 namespace {
 
-using namespace formatting;
-
-// The fast path takes |value| below 2^40: a whole part of 13 digits at most.
-constexpr std::uint64_t fixed_fast_limit_bits = std::bit_cast<std::uint64_t>(0x1p40);
+// Below 2^40, |value| * 10^6 in integers: a whole part of 13 digits at most.
+constexpr std::uint64_t fixed_integer_limit_bits = std::bit_cast<std::uint64_t>(0x1p40);
 // From 2^-11 on, |value| = m / 2^shift with a shift of 63 at most: the
 // whole part and the bits after the point each fit in 64 bits.
 constexpr std::uint64_t fixed_split_bits = std::bit_cast<std::uint64_t>(0x1p-11);
@@ -48,27 +47,18 @@ Micro micro_units(std::uint64_t magnitude_bits) {
   return {(m >> shift) + carry, decimals - carry * 1000000};
 }
 
-char* write_fixed_fast(char* out, std::uint64_t magnitude_bits) {
-  const Micro micro = micro_units(magnitude_bits);
-  out = put_integer(out, micro.whole);
-  const auto decimals = static_cast<std::uint32_t>(micro.decimals);
-  put_word(out, '.' | ((eight_digits(decimals * 100) + zero_digits) << 8));
-  return out + 7;
-}
-
-[[gnu::noinline]] char* write_fixed_large(char* out, double value) {
-  if (!std::isfinite(value)) return write_non_finite(out, value);
-  return std::to_chars(out, out + number_text_max, value, std::chars_format::fixed, 6).ptr;
-}
-
 }  // namespace
 
-char* write_fixed(char* out, double value) {
+char* write_fixed_exactly(char* out, double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const std::uint64_t magnitude_bits = bits & ~sign_bit;
-  if (magnitude_bits >= fixed_fast_limit_bits) return write_fixed_large(out, value);
+  if (magnitude_bits >= infinity_bits) return write_non_finite(out, value);
+  if (magnitude_bits >= fixed_integer_limit_bits) {
+    return std::to_chars(out, out + number_text_max, value, std::chars_format::fixed, 6).ptr;
+  }
   *out = '-';
-  return write_fixed_fast(out + (bits >> 63), magnitude_bits);
+  const Micro micro = micro_units(magnitude_bits);
+  return put_fixed(out + (bits >> 63), micro.whole, static_cast<std::uint32_t>(micro.decimals));
 }
 
-}  // namespace launch
+}  // namespace launch::formatting

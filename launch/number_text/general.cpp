@@ -1,4 +1,5 @@
-// "%g": six significant digits, the exponent with a sign and three digits.
+// "%g" exactly, for every double: what the fast path (general_fast.h)
+// leaves.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,10 +10,29 @@
 #include "number_text/tables.h"
 #include "number_text/wide.h"
 
-namespace launch {
-namespace {
+namespace launch::formatting {
 
-using namespace formatting;
+constexpr std::array<DecimalExponent, highest_scaled_exponent - lowest_scaled_exponent + 1>
+make_scaled_decimal_exponents() {
+  std::array<DecimalExponent, highest_scaled_exponent - lowest_scaled_exponent + 1> t{};
+  int e = lowest_scaled_exponent;
+  for (auto& decimal : t) {
+    const int guess = decimal_exponent_guess(e++);
+    decimal = {tables.threshold[guess - lowest_guess], guess};
+  }
+  return t;
+}
+const std::array<DecimalExponent, highest_scaled_exponent - lowest_scaled_exponent + 1>
+    scaled_decimal_exponents = make_scaled_decimal_exponents();
+
+// k is the guess or one more: 5 - k from -22 to 22 takes guesses from
+// -17 to 26.
+static_assert(decimal_exponent_guess(lowest_scaled_exponent) == 5 - highest_exact_power &&
+              decimal_exponent_guess(lowest_scaled_exponent - 1) < 5 - highest_exact_power);
+static_assert(decimal_exponent_guess(highest_scaled_exponent) + 1 == 5 + highest_exact_power &&
+              decimal_exponent_guess(highest_scaled_exponent + 1) + 1 > 5 + highest_exact_power);
+
+namespace {
 
 // A finite non-zero magnitude as m * 2^(e - 63), m with its top bit set:
 // 2^e <= magnitude < 2^(e + 1).
@@ -70,52 +90,6 @@ SixDigits six_digits(std::uint64_t magnitude_bits) {
   return {static_cast<std::uint32_t>(digits), k};
 }
 
-// The text word with a point after its first `before` bytes (1 to 6).
-std::uint64_t with_point(std::uint64_t text, int before) {
-  const int cut = 8 * before;
-  const std::uint64_t head = text & ((std::uint64_t{1} << cut) - 1);
-  return head | (std::uint64_t{'.'} << cut) | ((text >> cut) << (cut + 8));
-}
-
-// The three digits of 0 to 324, the exponents of doubles, a byte each.
-constexpr std::array<std::uint32_t, 325> make_three_digits() {
-  std::array<std::uint32_t, 325> t{};
-  std::uint32_t i = 0;
-  for (auto& digits : t) {
-    digits = (i / 100 + '0') | ((i / 10 % 10 + '0') << 8) | ((i % 10 + '0') << 16);
-    ++i;
-  }
-  return t;
-}
-constexpr std::array<std::uint32_t, 325> three_digits = make_three_digits();
-
-// "e+006", "e-005", "e-310": a sign and three digits.
-std::uint64_t exponent_text(int exponent) {
-  const std::uint64_t sign = exponent < 0 ? std::uint64_t{'-'} : std::uint64_t{'+'};
-  return 'e' | (sign << 8) | (std::uint64_t{three_digits[exponent < 0 ? -exponent : exponent]} << 16);
-}
-
-// "%g" drops the trailing zeros of the six digits, and the point with them.
-char* put_general(char* out, const SixDigits& six) {
-  const std::uint64_t digits = eight_digits(six.digits * 100);  // and two zeros
-  const int kept = 8 - static_cast<int>(static_cast<unsigned>(std::countl_zero(digits | 1)) / 8);
-  const std::uint64_t text = digits + zero_digits;
-  const int x = six.exponent;
-  if (x >= 0 && x <= 5) {  // ddd.ddd: x + 1 digits before the point
-    put_word(out, with_point(text, x + 1));
-    return out + (kept > x + 1 ? kept + 1 : x + 1);
-  }
-  if (x >= -4 && x < 0) {  // 0.000ddd: -x - 1 zeros after the point
-    put_word(out, (zero_digits & ~std::uint64_t{0xFF00}) | (std::uint64_t{'.'} << 8));  // "0.000000"
-    put_word(out + 1 - x, text);
-    return out + 1 - x + kept;
-  }
-  put_word(out, with_point(text, 1));  // d.ddddde-XXX
-  out += kept > 1 ? kept + 1 : 1;
-  put_word(out, exponent_text(x));
-  return out + 5;
-}
-
 // to_chars writes at least two exponent digits; pad them to three.
 char* widen_exponent(char* begin, char* end) {
   char* e = static_cast<char*>(std::memchr(begin, 'e', end - begin));
@@ -128,30 +102,20 @@ char* widen_exponent(char* begin, char* end) {
   return end + missing;
 }
 
-// The cases off the fast paths, out of line so that the fast paths need no
-// registers saved.
-[[gnu::noinline]] char* write_general_special(char* out, double value) {
-  if (value == 0) return put_text(out, std::signbit(value) ? "-0" : "0");
-  return write_non_finite(out, value);
-}
-
-[[gnu::noinline]] char* write_general_exactly(char* out, double value) {
-  const auto result = std::to_chars(out, out + number_text_max, value,
-                                    std::chars_format::general, 6);
-  return widen_exponent(out, result.ptr);
-}
-
 }  // namespace
 
-char* write_general(char* out, double value) {
+char* write_general_exactly(char* out, double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const std::uint64_t magnitude_bits = bits & ~sign_bit;
-  // Zero wraps around to the top: one comparison for zero, inf and nan.
-  if (magnitude_bits - 1 >= infinity_bits - 1) return write_general_special(out, value);
+  if (magnitude_bits == 0) return put_text(out, bits != 0 ? "-0" : "0");
+  if (magnitude_bits >= infinity_bits) return write_non_finite(out, value);
   const SixDigits six = six_digits(magnitude_bits);
-  if (six.digits == 0) return write_general_exactly(out, value);  // a hair from a tie
+  if (six.digits == 0) {  // a hair from a tie
+    const auto result = std::to_chars(out, out + number_text_max, value, std::chars_format::general, 6);
+    return widen_exponent(out, result.ptr);
+  }
   *out = '-';
-  return put_general(out + (bits >> 63), six);
+  return put_general(out + (bits >> 63), six.digits, six.exponent);
 }
 
-}  // namespace launch
+}  // namespace launch::formatting

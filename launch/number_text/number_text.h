@@ -4,16 +4,22 @@
 
 #include <cstddef>
 
+#include "number_text/fixed_fast.h"
+#include "number_text/general_fast.h"
+
 // Both formats are an exactly rounded decimal: the value times a power of
 // ten, rounded to an integer half to even, which is what the C library's
-// printf gives. "%lf" (fixed.cpp) splits the value at the point and
-// multiplies the bits after it by 10^6, exactly, in 128 bits (wide.h).
-// "%g" (general.cpp) finds the decimal exponent k at once from a table
-// (tables.h), multiplies by 10^(5 - k) held to 64 bits (rounded down), and
-// looks at the bits below the six digits: only when they lie within the
-// product's error of one half is the exact value asked whether it is a tie
-// (and, a hair from one, the exact digits taken from std::to_chars). Digits
-// are made four or eight at a time (digits.h).
+// printf gives. Each has a fast path, inline so that a line puts its
+// numbers together without a call: the value scaled by an exact power of
+// ten in doubles, rounded once, which decides the digits unless it lies a
+// hair from a half (scaling.h says why). "%g" (general_fast.h) takes its
+// decimal exponent from a table; "%lf" (fixed_fast.h) scales the bits after
+// the point. The exact paths, out of line, take the rest: "%lf" (fixed.cpp)
+// multiplies the bits after the point by 10^6 in 128 bits (wide.h); "%g"
+// (general.cpp) multiplies by 10^(5 - k) held to 64 bits (tables.h) and,
+// where that leaves the rounding open, asks whether the value is a tie, or
+// takes the digits from std::to_chars. Digits are made three at a time
+// from a table, or eight at a time in a word (digits.h).
 
 namespace launch {
 
@@ -26,14 +32,5 @@ inline constexpr std::size_t general_text_longest = 13;
 // Enough for "%lf" of the largest double with room to spare.
 inline constexpr std::size_t number_text_max = 320;
 static_assert(number_text_max >= fixed_text_longest);
-
-// General: "%g" with six significant digits, the exponent written
-// with a sign and at least three digits ("1e-005"), and "inf", "-inf", "nan".
-// Writes into out (number_text_max bytes) and returns the end.
-char* write_general(char* out, double value);
-
-// Fixed: "%lf" (six decimals, no exponent), and "inf", "-inf",
-// "nan". Writes into out (number_text_max bytes) and returns the end.
-char* write_fixed(char* out, double value);
 
 }  // namespace launch
