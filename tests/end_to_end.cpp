@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace end_to_end {
 namespace {
@@ -27,6 +29,23 @@ std::string from_text_mode(const std::string& text) {
   return lines;
 }
 #endif
+
+// The numbers of a launch as typed, read by strtod (not by the programs'
+// reader); a launch of another count, or text that is not a number, fails
+// the test.
+std::vector<double> launch_values(const std::string& launch, std::size_t count) {
+  std::vector<double> values;
+  const char* at = launch.c_str();
+  for (char* end = nullptr;; at = end) {
+    const double value = std::strtod(at, &end);
+    if (end == at) break;
+    values.push_back(value);
+  }
+  EXPECT_EQ(values.size(), count) << launch;
+  EXPECT_EQ(std::string(at).find_first_not_of(" \t\r\n"), std::string::npos) << launch;
+  values.resize(count, NAN);
+  return values;
+}
 
 }  // namespace
 
@@ -124,6 +143,11 @@ Expected drag_model(double x0, double y0, double v0, double st, double alf, doub
   return e;
 }
 
+Expected drag_model(const std::string& launch) {
+  const std::vector<double> v = launch_values(launch, 7);
+  return drag_model(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+}
+
 std::string arc_model(double x0, double y0, double v0, double st, double alf) {
   auto f6 = testing_support::printf_fixed;
   const testing_support::ReferenceSinCos angle = testing_support::reference_sin_cos(alf);
@@ -139,6 +163,11 @@ std::string arc_model(double x0, double y0, double v0, double st, double alf) {
     t = st + t;
   } while (y >= 0);
   return expected;
+}
+
+std::string arc_model(const std::string& launch) {
+  const std::vector<double> v = launch_values(launch, 5);
+  return arc_model(v[0], v[1], v[2], v[3], v[4]);
 }
 
 }  // namespace end_to_end

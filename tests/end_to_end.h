@@ -59,8 +59,12 @@ struct Expected {
   std::string out, err, file;
 };
 Expected drag_model(double x0, double y0, double v0, double st, double alf, double n, double m);
+// The same for a launch as typed: seven numbers, read by the C library.
+Expected drag_model(const std::string& launch);
 
 // The closed form: the file of arctrace.
 std::string arc_model(double x0, double y0, double v0, double st, double alf);
+// The same for a launch as typed: five numbers, read by the C library.
+std::string arc_model(const std::string& launch);
 
 }  // namespace end_to_end

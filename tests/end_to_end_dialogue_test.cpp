@@ -128,6 +128,16 @@ std::vector<BadInput> bad_inputs() {
       {&arctrace, "\xEF\xBB" "1", 0, x0 + " needs a number, got \"\\xEF\\xBB1\""},
       {&arctrace, "\xEF\xBB\xBF\xEF\xBB\xBF" "1", 0,
        x0 + " needs a number, got \"\\xEF\\xBB\\xBF1\""},
+      // The start of a mark that is not one is the start of the word: the
+      // first byte alone or before a digit, a blank or a whole mark, two
+      // bytes alone, three that differ in the last.
+      {&arctrace, "\xEF", 0, x0 + " needs a number, got \"\\xEF\""},
+      {&dragtrace, "\xEF" "0 0 10 0.1 45 0.1 1", 0, x0 + " needs a number, got \"\\xEF" "0\""},
+      {&arctrace, "\xEF 0 0 10 0.5 45", 0, x0 + " needs a number, got \"\\xEF\""},
+      {&dragtrace, "\xEF\xEF\xBB\xBF" "1", 0,
+       x0 + " needs a number, got \"\\xEF\\xEF\\xBB\\xBF" "1\""},
+      {&arctrace, "\xEF\xBB", 0, x0 + " needs a number, got \"\\xEF\\xBB\""},
+      {&dragtrace, "\xEF\xBB\xBE" "1", 0, x0 + " needs a number, got \"\\xEF\\xBB\\xBE" "1\""},
       {&arctrace, "\xD9\xA1\xD9\xA2", 0, x0 + " needs a number, got \"\\xD9\\xA1\\xD9\\xA2\""},
       {&dragtrace, "1 \xEF\xBC\x91", 1, y0 + " needs a number, got \"\\xEF\\xBC\\x91\""},
       {&dragtrace, megabytes_of_a, 0,

@@ -64,6 +64,14 @@ TEST(BothPrograms, FileThatCannotBeCreated) {
 
 #ifndef _WIN32  // signals, file size limits, /dev/full and terminals are POSIX
 
+// The stops a person asks for (Ctrl-C, kill, a closed terminal), each with
+// the status it ends the run with: 128 + its number (kill -l).
+struct Stop {
+  int signal;
+  int status;
+};
+const Stop stops[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+
 // The moment a file first holds something: records of the run have reached
 // it.
 Moment once_it_holds_records(const fs::path& file) {
@@ -120,16 +128,24 @@ class SmallDisk {
 // A file that cannot take a record stops the run at the end of that pass:
 // a file-size limit (SIGXFSZ kills nothing), a disk that fills in the
 // middle of a write, and a full disk. The file keeps whole records only,
-// the first ones of the flight, and the message counts them. The launches
-// would write 1.2 MB and 0.7 MB.
+// the first ones of the flight, and the message counts them; where the
+// console failed too, its message comes first. The launches would write
+// 1.2 MB and 0.7 MB.
 TEST(BothPrograms, AFileThatCannotBeWrittenKeepsWholeRecords) {
   const Expected drag = drag_model(0, 0, 10, 2e-5, 45, 0.1, 1);
   const std::string arc = arc_model(0, 0, 100, 0.001, 45);
   ASSERT_GT(lines_starting(drag.file, ""), 60000u);
-  enum class Fault { size_limit, size_limit_on_the_trace_too, disk_fills, disk_full };
+  enum class Fault {
+    size_limit,
+    size_limit_on_the_trace_too,
+    size_limit_and_a_full_console,
+    disk_fills,
+    disk_full
+  };
   constexpr std::size_t limit = 8192;
   for (const Fault fault : {Fault::size_limit, Fault::size_limit_on_the_trace_too,
-                            Fault::disk_fills, Fault::disk_full}) {
+                            Fault::size_limit_and_a_full_console, Fault::disk_fills,
+                            Fault::disk_full}) {
     for (const std::string* program : {&dragtrace, &arctrace}) {
       const bool is_drag = program == &dragtrace;
       const std::string name = name_of(program);
@@ -142,9 +158,11 @@ TEST(BothPrograms, AFileThatCannotBeWrittenKeepsWholeRecords) {
       }
       const fs::path cwd = fault == Fault::disk_fills ? scratch / "small" : scratch.path();
       RunOptions options;
-      if (fault == Fault::size_limit || fault == Fault::size_limit_on_the_trace_too) {
-        options.file_size_limit = limit;
-      }
+      const bool size_limit = fault == Fault::size_limit ||
+                              fault == Fault::size_limit_on_the_trace_too ||
+                              fault == Fault::size_limit_and_a_full_console;
+      if (size_limit) options.file_size_limit = limit;
+      if (fault == Fault::size_limit_and_a_full_console) options.output_to = "/dev/full";
       if (fault == Fault::size_limit_on_the_trace_too) {
         write_file(scratch / "trace", "");
         options.error_to = (scratch / "trace").string();
@@ -168,7 +186,12 @@ TEST(BothPrograms, AFileThatCannotBeWrittenKeepsWholeRecords) {
       const std::string kept = fault == Fault::disk_full ? "; no records reached it"
                                                          : "; it holds " + records_held(records);
       const std::string reason = std::strerror(fault == Fault::disk_full || fault == Fault::disk_fills ? ENOSPC : EFBIG);
-      const std::string message = name + ": cannot write myfile.txt: " + reason + kept + "\n";
+      const std::string console =
+          fault == Fault::size_limit_and_a_full_console
+              ? name + ": cannot write to standard output: " + std::strerror(ENOSPC) + "\n"
+              : "";
+      const std::string message =
+          console + name + ": cannot write myfile.txt: " + reason + kept + "\n";
       if (fault == Fault::size_limit_on_the_trace_too) {
         // dragtrace's trace filled first and the run went on; the message
         // has no room then, and nothing of it is left behind.
@@ -313,7 +336,7 @@ TEST(BothPrograms, StopsWhileTheTraceIsBlocked) {
   const Expected e = drag_model(0, 0, 10, 1e-4, 45, 0.1, 1);
   ASSERT_GT(e.err.size(), 4u << 16) << "enough trace to fill the pipe";
   using testing_support::ErrorReader;
-  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}}) {
+  for (const auto& [signal, status] : stops) {
     testing_support::RunOptions blocked;
     blocked.error_reader = ErrorReader::never_reads;
     blocked.signal = signal;
@@ -424,7 +447,7 @@ OnATerminal stop_with_a_frozen_terminal(Freeze freeze, int signal) {
 // own, after a line the terminal took only part of.
 TEST(Dragtrace, AStopEndsTheRunWhenTheTerminalHasStoppedReading) {
   for (const Freeze freeze : {Freeze::not_drained, Freeze::output_suspended}) {
-    for (const auto& [signal, status] : {std::pair{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}}) {
+    for (const auto& [signal, status] : stops) {
       const std::string shown = std::string(freeze == Freeze::not_drained ? "not drained, "
                                                                           : "output suspended, ") +
                                 strsignal(signal);
@@ -717,7 +740,7 @@ Stopped stop_while_reporting(const ScratchDir& dir, int output, const std::strin
 // failure for it.
 TEST(Dragtrace, AStopDuringTheReportLeavesTheOldFile) {
   const std::string launch = "0 0 10 0.1 45 0.1 ";
-  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, {SIGTERM, 143}}) {
+  for (const auto& [signal, status] : stops) {
     {  // a pipe with room for the prompts and no more
       ScratchDir dir;
       write_file(dir / "myfile.txt", "old\n");
@@ -767,7 +790,7 @@ TEST(Dragtrace, AStopDuringTheReportLeavesTheOldFile) {
 // are the stop's; no viewer starts.
 TEST(BothPrograms, AStopBeforeTheViewerCounts) {
   const std::string stand_in = DRAGTRACE_STAND_IN_PATH;
-  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}}) {
+  for (const auto& [signal, status] : stops) {
     for (const std::string* program : {&stand_in, &arctrace}) {
       const bool drag = program == &stand_in;
       ScratchDir dir;

@@ -38,37 +38,45 @@ TEST(Dragtrace, FirstStepBelowGroundGivesOneRecord) {
 }
 
 TEST(Dragtrace, AgreesWithASecondModel) {
-  struct Case {
-    const char* input;
-    double x0, y0, v0, st, alf, n, m;
-  };
-  const Case cases[] = {
-      {"0 0 10 0.1 45 0.1 1", 0, 0, 10, 0.1, 45, 0.1, 1},
-      {"1.5 2 35 0.01 60 0.02 0.5", 1.5, 2, 35, 0.01, 60, 0.02, 0.5},
-      {"0 0 10 0.01 90 0 1", 0, 0, 10, 0.01, 90, 0, 1},  // tiny Vx drift
-      {"0 100 20 0.05 -30 0.01 2", 0, 100, 20, 0.05, -30, 0.01, 2},
-      {"0 0 -20 0.05 30 0.01 2", 0, 0, -20, 0.05, 30, 0.01, 2},
-      {"5e2 1.5E+1 2.5e1 1e-2 4.5e1 1E-3 1e0", 500, 15, 25, 0.01, 45, 0.001, 1},
-      {"+1 .5 20. 0.1 45 0 1", 1, 0.5, 20, 0.1, 45, 0, 1},
+  const char* const cases[] = {
+      "0 0 10 0.1 45 0.1 1",
+      "1.5 2 35 0.01 60 0.02 0.5",
+      "0 0 10 0.01 90 0 1",  // tiny Vx drift
+      "0 100 20 0.05 -30 0.01 2",
+      "0 0 -20 0.05 30 0.01 2",
+      "5e2 1.5E+1 2.5e1 1e-2 4.5e1 1E-3 1e0",
+      "+1 .5 20. 0.1 45 0 1",
       // Each step traces again the positions of the step before: a long
       // flight, and one whose x never moves (xmi, x0 and x1 the same).
-      {"0 0 100 1e-4 45 0.001 1", 0, 0, 100, 1e-4, 45, 0.001, 1},
-      {"0 10 0 0.1 45 0.1 1", 0, 10, 0, 0.1, 45, 0.1, 1},
+      "0 0 100 1e-4 45 0.001 1",
+      "0 10 0 0.1 45 0.1 1",
       // Launches whose bytes differed between platforms or processors while
       // the C library gave the sine and cosine: long runs where one unit of
       // Vx reaches a printed digit (glibc's cosine is one unit off at 24.34
       // and 17.6 degrees; MinGW's of 90 degrees 312,931 units).
-      {"0 0 40 0.0001 24.34 0.00116 0.057", 0, 0, 40, 0.0001, 24.34, 0.00116, 0.057},
-      {"0 0 40 1e-5 17.6 0.001 0.1", 0, 0, 40, 1e-5, 17.6, 0.001, 0.1},
-      {"0 0 20 1e-5 90 0.001 1", 0, 0, 20, 1e-5, 90, 0.001, 1},
+      "0 0 40 0.0001 24.34 0.00116 0.057",
+      "0 0 40 1e-5 17.6 0.001 0.1",
+      "0 0 20 1e-5 90 0.001 1",
+      // A record exactly on the ground is aloft: Vy = 4.9 (the sine of 90
+      // degrees is 1), ymi = -2.45 and the first y1 = 2.45 + (0.5 * -9.8) *
+      // 0.5 = 0, each step exact; the second record, at -2.45, lands.
+      "0 0 4.9 0.5 90 0 1",
+      // The sums and products in the order written, where a light
+      // projectile's drag makes the last bit show: the start's (-n * v0) *
+      // Vx and (n * v0) * Vy (the first height 1.49975, not 1.49976), and a
+      // first step whose x1 comes back to xmi exactly only as (x0 + x0 -
+      // xmi) rounds it (Vx 0, not -2.22045e-15).
+      "0 2 27 0.001 36 0.1 0.0027",
+      "0 1.5 27 0.005 30 0.02 0.0027",
+      "-0.001 2 40 0.05 36 0.1 0.1",
   };
-  for (const Case& c : cases) {
-    const Expected e = drag_model(c.x0, c.y0, c.v0, c.st, c.alf, c.n, c.m);
-    const Ran r = run(dragtrace, std::string(c.input) + "\n");
-    EXPECT_EQ(r.outcome.status, 0) << c.input;
-    EXPECT_EQ(r.outcome.out, e.out) << c.input;
-    EXPECT_EQ(r.outcome.err, e.err) << c.input;
-    EXPECT_EQ(r.file, e.file) << c.input;
+  for (const char* input : cases) {
+    const Expected e = drag_model(input);
+    const Ran r = run(dragtrace, std::string(input) + "\n");
+    EXPECT_EQ(r.outcome.status, 0) << input;
+    EXPECT_EQ(r.outcome.out, e.out) << input;
+    EXPECT_EQ(r.outcome.err, e.err) << input;
+    EXPECT_EQ(r.file, e.file) << input;
   }
 }
 
@@ -123,13 +131,20 @@ TEST(Arctrace, LaunchAt45DegreesByHand) {
 
 
 TEST(Arctrace, AgreesWithTheClosedForm) {
-  const Ran r = run(arctrace, "3 50 12 0.125 30\n");
-  EXPECT_EQ(r.outcome.status, 0);
-  EXPECT_EQ(r.file, arc_model(3, 50, 12, 0.125, 30));
-  // Each record writes again the time the record before gave as its next.
-  const Ran long_run = run(arctrace, "0 0 100 1e-4 45\n");
-  EXPECT_EQ(long_run.outcome.status, 0);
-  EXPECT_EQ(long_run.file, arc_model(0, 0, 100, 1e-4, 45));
+  const char* const cases[] = {
+      "3 50 12 0.125 30",
+      // Each record writes again the time the record before gave as its next.
+      "0 0 100 1e-4 45",
+      // A height exactly 0 is aloft: vy = 4.9 (the sine of 90 degrees is 1),
+      // y = 4.9 - ((1 * 9.8) * 1) * 0.5 = 0 at t = 1, each step exact; the
+      // second record, at t = 1.5, lands.
+      "0 0 4.9 0.5 90",
+  };
+  for (const char* input : cases) {
+    const Ran r = run(arctrace, std::string(input) + "\n");
+    EXPECT_EQ(r.outcome.status, 0) << input;
+    EXPECT_EQ(r.file, arc_model(input)) << input;
+  }
 }
 
 // The number of the first line of a file that holds "nan" or "inf".
@@ -149,32 +164,29 @@ std::size_t first_line_not_finite(const std::string& file) {
 // The records are written as they always were; the run then says where the
 // numbers left their range, and fails.
 TEST(BothPrograms, RecordsThatAreNotFiniteAreReported) {
-  struct Case {
-    const char* input;
-    double x0, y0, v0, st, alf, n, m;
+  const char* const drag_cases[] = {
+      "0 5 10 0 45 0.1 1",       // time step 0
+      "0 0 10 0.1 45 0.1 0",     // mass 0
+      "0 0 10 0.1 45 0.1 -1",    // negative mass
+      "0 0 10 0.1 1e308 0.1 1",
   };
-  const Case drag_cases[] = {
-      {"0 5 10 0 45 0.1 1", 0, 5, 10, 0, 45, 0.1, 1},        // time step 0
-      {"0 0 10 0.1 45 0.1 0", 0, 0, 10, 0.1, 45, 0.1, 0},    // mass 0
-      {"0 0 10 0.1 45 0.1 -1", 0, 0, 10, 0.1, 45, 0.1, -1},  // negative mass
-      {"0 0 10 0.1 1e308 0.1 1", 0, 0, 10, 0.1, 1e308, 0.1, 1},
-  };
-  for (const Case& c : drag_cases) {
-    const Expected e = drag_model(c.x0, c.y0, c.v0, c.st, c.alf, c.n, c.m);
+  for (const char* input : drag_cases) {
+    const Expected e = drag_model(input);
     const std::size_t first = first_line_not_finite(e.file);
-    ASSERT_NE(first, 0u) << c.input;
-    const Ran r = run(dragtrace, std::string(c.input) + "\n");
-    EXPECT_EQ(r.outcome.status, 1) << c.input;
-    EXPECT_EQ(r.file, e.file) << c.input;
+    ASSERT_NE(first, 0u) << input;
+    const Ran r = run(dragtrace, std::string(input) + "\n");
+    EXPECT_EQ(r.outcome.status, 1) << input;
+    EXPECT_EQ(r.file, e.file) << input;
     EXPECT_EQ(r.outcome.err, e.err + "dragtrace: the flight left the range of numbers at step " +
                                  std::to_string(first) +
                                  " (a record is not finite); check the time step, the mass "
                                  "and the drag\n")
-        << c.input;
+        << input;
   }
-  const Ran arc = run(arctrace, "0 0 10 0.1 1e308\n");
+  const std::string arc_input = "0 0 10 0.1 1e308";
+  const Ran arc = run(arctrace, arc_input + "\n");
   EXPECT_EQ(arc.outcome.status, 1);
-  EXPECT_EQ(arc.file, arc_model(0, 0, 10, 0.1, 1e308));
+  EXPECT_EQ(arc.file, arc_model(arc_input));
   EXPECT_EQ(arc.outcome.err,
             "arctrace: the flight left the range of numbers at record 1 (a record is not "
             "finite); check the time step, the speed and the angle\n");

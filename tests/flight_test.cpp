@@ -128,50 +128,45 @@ TEST(Flight, DragMakesItShorterAndLower) {
   EXPECT_NEAR(free_range, 30 * 30 / 9.8, 0.5);  // v0^2 sin(2 alf) / g
 }
 
+// How many records each flight writes before it lands, below ground or not
+// a number, and the first of them that is not finite (0: none). Step 0:
+// the first record is the start, the second 0/0. Mass 0: a division by
+// zero at once. Angle 1e308: alf1 and with it the velocity are not numbers.
 TEST(Flight, EndsBelowGroundOrNotANumber) {
   struct Case {
     const char* what;
     double x0, y0, v0, st, alf, n, m;
     std::size_t records;
+    std::uint64_t first_not_finite;
   };
   const Case cases[] = {
-      {"start below ground", 0, -1, 10, 0.1, 45, 0.1, 1, 1},
-      {"first step below ground", 0, 0, 10, 0.1, 0, 0.1, 1, 1},
-      {"time step 0", 0, 5, 10, 0, 45, 0.1, 1, 2},
+      {"start below ground", 0, -1, 10, 0.1, 45, 0.1, 1, 1, 0},
+      {"first step below ground", 0, 0, 10, 0.1, 0, 0.1, 1, 1, 0},
+      {"time step 0", 0, 5, 10, 0, 45, 0.1, 1, 2, 2},
+      {"mass 0", 0, 0, 10, 0.1, 45, 0.1, 0, 1, 1},
+      {"angle 1e308", 0, 0, 10, 0.1, 1e308, 0.1, 1, 1, 1},
+      // y1 = 2.45 + (0.5 * -9.8) * 0.5 = 0 exactly, still aloft; then -2.45.
+      {"a record exactly on the ground", 0, 0, 4.9, 0.5, 90, 0, 1, 2, 0},
+      // 11 steps of 0.1 s, as a second model counts them.
+      {"an ordinary flight", 0, 0, 10, 0.1, 45, 0.1, 1, 11, 0},
   };
   for (const Case& c : cases) {
     const Flown flown = fly(c.x0, c.y0, c.v0, c.st, c.alf, c.n, c.m);
     EXPECT_EQ(flown.end.how, Ending::landed) << c.what;
     EXPECT_EQ(flown.passes.size(), c.records) << c.what;
     EXPECT_EQ(flown.end.passes, c.records) << c.what;
+    EXPECT_EQ(flown.end.first_not_finite, c.first_not_finite) << c.what;
   }
+}
+
+// The record noted as the first not finite is that record.
+TEST(Flight, NotesTheFirstRecordThatIsNotFinite) {
   const Flown still = fly(0, 5, 10, 0, 45, 0.1, 1);
   EXPECT_EQ(still.passes[0].x1, 0.0);
   EXPECT_EQ(still.passes[0].y1, 5.0);
   EXPECT_TRUE(std::isnan(still.passes[0].Vx));
   EXPECT_TRUE(std::isnan(still.passes[1].y1));
-}
-
-TEST(Flight, NotesTheFirstRecordThatIsNotFinite) {
-  struct Case {
-    const char* what;
-    double x0, y0, v0, st, alf, n, m;
-    std::uint64_t first_not_finite;
-  };
-  // Step 0: the first record is the start, the second 0/0. Mass 0: a
-  // division by zero at once. Negative mass: the drag grows each step
-  // until the speed overflows.
-  const Case cases[] = {
-      {"time step 0", 0, 5, 10, 0, 45, 0.1, 1, 2},
-      {"mass 0", 0, 0, 10, 0.1, 45, 0.1, 0, 1},
-      {"angle 1e308", 0, 0, 10, 0.1, 1e308, 0.1, 1, 1},
-      {"an ordinary flight", 0, 0, 10, 0.1, 45, 0.1, 1, 0},
-  };
-  for (const Case& c : cases) {
-    const Flown flown = fly(c.x0, c.y0, c.v0, c.st, c.alf, c.n, c.m);
-    EXPECT_EQ(flown.end.how, Ending::landed) << c.what;
-    EXPECT_EQ(flown.end.first_not_finite, c.first_not_finite) << c.what;
-  }
+  // Negative mass: the drag grows each step until the speed overflows.
   const Flown negative = fly(0, 0, 10, 0.1, 45, 0.1, -1);
   ASSERT_NE(negative.end.first_not_finite, 0u);
   const Pass& first = negative.passes[negative.end.first_not_finite - 1];

@@ -24,6 +24,7 @@ inline constexpr ReferenceAngle reference_angles[] = {
     {30, 0x1.ffffffffc6ffcp-2, 0x1.bb67ae85953f1p-1},
     {24.34, 0x1.a60aca63261bcp-2, 0x1.d27dc3ecd7763p-1},
     {17.6, 0x1.35a073e021157p-2, 0x1.e8089b7211ab5p-1},
+    {36, 0x1.2cf2304735b2ep-1, 0x1.9e3779b99680ep-1},
 };
 
 // The reference sine and cosine for alf: NaN where alf1 is not finite (as

@@ -202,12 +202,19 @@ TEST(Viewer, StartedOnlyAfterARunThatLandedWithAFileToShow) {
     int status;
     bool started;
     testing_support::RunOptions options;
+    std::string err;  // standard error, where the row gives it
   };
   Case cases[] = {
-      {"stalled", "0 1e17 0 1e-10 0 0 1\n", 1, false, {}},
-      {"interrupted", "0 0 100 1e-6 45 0.001 1\n", 130, false, {}},
-      {"not finite", "0 5 10 0 45 0.1 1\n", 1, false, {}},
-      {"trace lost", "0 0 10 0.01 45 0.1 1\n", 1, true, {}},
+      {"stalled", "0 1e17 0 1e-10 0 0 1\n", 1, false, {}, ""},
+      {"interrupted", "0 0 100 1e-6 45 0.001 1\n", 130, false, {}, ""},
+      {"not finite", "0 5 10 0 45 0.1 1\n", 1, false, {}, ""},
+      {"trace lost", "0 0 10 0.01 45 0.1 1\n", 1, true, {}, ""},
+      // Worked by hand (the end-to-end tests): three records of 19, 20 and
+      // 21 bytes, of which a limit of 40 bytes keeps the first two.
+      {"file failed", "0 10 10 0.5 0 0 1\n", 1, false, {},
+       "Ri -5 10\nV -5 0 5 10\nR 0.5 5 7.55\nV 0 5 10 10\nR 1 10 2.65\nV 5 10 15 10\n"
+       "R 1.5 15 -4.7\ndragtrace: cannot write myfile.txt: " +
+           std::string(std::strerror(EFBIG)) + "; it holds the first 2 records\n"},
   };
   // Stopped once the run has begun: its handler is set then.
   cases[1].options.signal = SIGINT;
@@ -215,12 +222,16 @@ TEST(Viewer, StartedOnlyAfterARunThatLandedWithAFileToShow) {
     return testing_support::catches(program, SIGINT);
   };
   cases[3].options.error_to = "/dev/full";
+  cases[4].options.file_size_limit = 40;
   for (const Case& c : cases) {
     ScratchDir dir;
     testing_support::RunOptions options = c.options;
     options.environment = on_a_display(dir).environment;
-    EXPECT_EQ(run_program(STAND_IN_PATH, c.input, dir.path(), options).status, c.status)
-        << c.what;
+    const testing_support::Outcome outcome = run_program(STAND_IN_PATH, c.input, dir.path(), options);
+    EXPECT_EQ(outcome.status, c.status) << c.what;
+    if (!c.err.empty()) {
+      EXPECT_EQ(outcome.err, c.err) << c.what;
+    }
     EXPECT_EQ(testing_support::started_a_viewer(dir.path()), c.started) << c.what;
     if (c.started) {
       EXPECT_TRUE(wait_for([&] { return fs::exists(dir / "viewer-saw.txt"); }, 60s)) << c.what;
