@@ -1,6 +1,7 @@
 // Formats count numbers of the run mix (run_mix.h) with one formatter, in
 // format_numbers, for bench/instructions.sh to count under callgrind:
-//   format_count general|fixed|to_chars_general|to_chars_fixed|empty COUNT
+//   format_count general|fixed|to_chars_general|to_chars_fixed|snprintf_general|
+//                snprintf_fixed|empty COUNT
 // "empty" runs the same loop with no formatting, the cost to subtract.
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,12 @@ char* to_chars_general(char* out, double v) {
 char* to_chars_fixed(char* out, double v) {
   return std::to_chars(out, out + launch::number_text_max, v, std::chars_format::fixed, 6).ptr;
 }
+char* snprintf_general(char* out, double v) {
+  return out + std::snprintf(out, launch::number_text_max, "%g", v);
+}
+char* snprintf_fixed(char* out, double v) {
+  return out + std::snprintf(out, launch::number_text_max, "%lf", v);
+}
 char* empty(char* out, double v) {
   benchmark::DoNotOptimize(v);
   return out;
@@ -49,10 +56,15 @@ int main(int argc, char** argv) {
     format_numbers<to_chars_general>(mixes.general, count);
   } else if (format == "to_chars_fixed") {
     format_numbers<to_chars_fixed>(mixes.fixed, count);
+  } else if (format == "snprintf_general") {
+    format_numbers<snprintf_general>(mixes.general, count);
+  } else if (format == "snprintf_fixed") {
+    format_numbers<snprintf_fixed>(mixes.fixed, count);
   } else if (format == "empty") {
     format_numbers<empty>(mixes.general, count);
   } else {
-    std::fputs("usage: format_count general|fixed|to_chars_general|to_chars_fixed|empty COUNT\n",
+    std::fputs("usage: format_count general|fixed|to_chars_general|to_chars_fixed|snprintf_general|\n"
+               "       snprintf_fixed|empty COUNT\n",
                stderr);
     return 2;
   }

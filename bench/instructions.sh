@@ -2,9 +2,9 @@
 # Instructions counted by callgrind, which the machine's load does not
 # change: (a) each format's instructions a number on the run mix
 # (format_count, the loop with no formatting subtracted), beside
-# std::to_chars; (b) the whole runs of the benchmark's long launches,
-# every instruction of the process divided by its steps or records (the
-# lines of myfile.txt).
+# std::to_chars and snprintf; (b) the whole runs of the benchmark's long
+# launches, every instruction of the process divided by its steps or
+# records (the lines of myfile.txt).
 #   bench/instructions.sh BUILD_DIR [--quick]
 # --quick: short launches, few numbers and no std::to_chars, so that CI sees
 # the script work.
@@ -14,7 +14,7 @@ unset DISPLAY WAYLAND_DISPLAY
 build=$(cd "${1:?usage: instructions.sh BUILD_DIR [--quick]}" && pwd)
 quick=${2:-}
 numbers=65536
-formats="general to_chars_general fixed to_chars_fixed"
+formats="general to_chars_general snprintf_general fixed to_chars_fixed snprintf_fixed"
 drag_long="0 0 100 1e-5 45 0.001 1"  # 1.2 x 10^6 steps
 arc_long="0 0 100 1e-5 45"           # 1.4 x 10^6 records
 if [ "$quick" = --quick ]; then
