@@ -6,19 +6,23 @@
 //    branch predictor more than a run does.
 #include <benchmark/benchmark.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
 
 #include "number_text/number_text.h"
+#include "peers.h"
 #include "run_mix.h"
 
 namespace {
 
 using bench::mix_size;
 using bench::run_mixes;
+using bench::snprintf_fixed;
+using bench::snprintf_general;
+using bench::to_chars_fixed;
+using bench::to_chars_general;
 
 const std::vector<double>& spread() {
   static const std::vector<double> values = [] {
@@ -36,7 +40,7 @@ const std::vector<double>& spread() {
 
 template <typename Format>
 void run(benchmark::State& state, const std::vector<double>& values, Format format) {
-  char out[400];
+  char out[launch::number_text_max];
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(format(out, values[i]));
@@ -44,15 +48,6 @@ void run(benchmark::State& state, const std::vector<double>& values, Format form
     i = (i + 1) & (mix_size - 1);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-}
-
-char* snprintf_general(char* out, double v) { return out + std::snprintf(out, 64, "%g", v); }
-char* to_chars_general(char* out, double v) {
-  return std::to_chars(out, out + 64, v, std::chars_format::general, 6).ptr;
-}
-char* snprintf_fixed(char* out, double v) { return out + std::snprintf(out, 400, "%lf", v); }
-char* to_chars_fixed(char* out, double v) {
-  return std::to_chars(out, out + 400, v, std::chars_format::fixed, 6).ptr;
 }
 
 void general_own(benchmark::State& s) { run(s, run_mixes().general, launch::write_general); }

@@ -5,13 +5,13 @@
 // "empty" runs the same loop with no formatting, the cost to subtract.
 #include <benchmark/benchmark.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "number_text/number_text.h"
+#include "peers.h"
 #include "run_mix.h"
 
 namespace {
@@ -25,18 +25,6 @@ template <auto format>
   }
 }
 
-char* to_chars_general(char* out, double v) {
-  return std::to_chars(out, out + launch::number_text_max, v, std::chars_format::general, 6).ptr;
-}
-char* to_chars_fixed(char* out, double v) {
-  return std::to_chars(out, out + launch::number_text_max, v, std::chars_format::fixed, 6).ptr;
-}
-char* snprintf_general(char* out, double v) {
-  return out + std::snprintf(out, launch::number_text_max, "%g", v);
-}
-char* snprintf_fixed(char* out, double v) {
-  return out + std::snprintf(out, launch::number_text_max, "%lf", v);
-}
 char* empty(char* out, double v) {
   benchmark::DoNotOptimize(v);
   return out;
@@ -53,13 +41,13 @@ int main(int argc, char** argv) {
   } else if (format == "fixed") {
     format_numbers<launch::write_fixed>(mixes.fixed, count);
   } else if (format == "to_chars_general") {
-    format_numbers<to_chars_general>(mixes.general, count);
+    format_numbers<bench::to_chars_general>(mixes.general, count);
   } else if (format == "to_chars_fixed") {
-    format_numbers<to_chars_fixed>(mixes.fixed, count);
+    format_numbers<bench::to_chars_fixed>(mixes.fixed, count);
   } else if (format == "snprintf_general") {
-    format_numbers<snprintf_general>(mixes.general, count);
+    format_numbers<bench::snprintf_general>(mixes.general, count);
   } else if (format == "snprintf_fixed") {
-    format_numbers<snprintf_fixed>(mixes.fixed, count);
+    format_numbers<bench::snprintf_fixed>(mixes.fixed, count);
   } else if (format == "empty") {
     format_numbers<empty>(mixes.general, count);
   } else {
