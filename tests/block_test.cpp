@@ -254,7 +254,12 @@ TEST(Block, AFileAtItsSizeLimitIsCutBackToItsLastWholeLine) {
 
 // Both channels' readers stop reading and a stop is asked for. The trace's
 // is given up after its stall; the file's, stalled since before that, is
-// still waited for and gets every line once it reads again.
+// still waited for and gets every line once it reads again. The file's
+// block waits in a child process, not in a thread, so that this process
+// makes no thread before the trace's alarm rings: under qemu-user's i386
+// emulation a thread that takes a signal goes on with the thread-local
+// storage of the thread the process made last, and joining that one then
+// fails (EDEADLK).
 TEST(Block, AStopGivesUpAStalledReaderUnlessTheChannelMustBeWritten) {
   const launch::StopFlag stop = SIGINT;
   // Lines of 64 bytes make pieces of 4096 that fill a pipe's pages, so a
@@ -265,25 +270,32 @@ TEST(Block, AStopGivesUpAStalledReaderUnlessTheChannelMustBeWritten) {
   const int fit = file_pipe.capacity() / line_size;
   const std::vector<std::string> sent = lines({line_size}, 2 * static_cast<std::size_t>(fit));
 
-  Block file(line_size, 1, WhenStopping::wait_until_written, stop, file_pipe.writer());
-  put(file, sent);
-  std::future<void> file_flushed = std::async(std::launch::async, [&] { file.flush(); });
-  while (bytes_held(file_pipe.reader()) < file_pipe.capacity()) std::this_thread::yield();
-
-  Block trace(line_size, 1, WhenStopping::give_up_a_stalled_reader, stop, trace_pipe.writer());
-  put(trace, sent);
-  trace.flush();
-  EXPECT_TRUE(trace.failure.given_up());
-  EXPECT_EQ(trace.failure.error(), EINTR);
-  EXPECT_EQ(trace.lines_written(), static_cast<std::uint64_t>(fit));
-  EXPECT_FALSE(trace.torn());
-
-  std::future<Drained> drained = start_draining(file_pipe);
-  file_flushed.get();
-  file_pipe.close_writer();
+  std::future<Drained> drained;
+  const Outcome file = in_child(
+      [&] {
+        Block block(line_size, 1, WhenStopping::wait_until_written, stop, file_pipe.writer());
+        put(block, sent);
+        block.flush();
+        return outcome_of(block);
+      },
+      [&](pid_t) { return bytes_held(file_pipe.reader()) >= file_pipe.capacity(); },
+      [&](pid_t) {
+        Block trace(line_size, 1, WhenStopping::give_up_a_stalled_reader, stop,
+                    trace_pipe.writer());
+        put(trace, sent);
+        trace.flush();
+        EXPECT_TRUE(trace.failure.given_up());
+        EXPECT_EQ(trace.failure.error(), EINTR);
+        EXPECT_EQ(trace.lines_written(), static_cast<std::uint64_t>(fit));
+        EXPECT_FALSE(trace.torn());
+        file_pipe.close_writer();  // the child's copy is the file's
+        drained = start_draining(file_pipe);
+      });
+  EXPECT_FALSE(file.hung);
   EXPECT_EQ(drained.get().bytes, joined(sent));
-  EXPECT_FALSE(file.failure.failed());
-  EXPECT_EQ(file.lines_written(), sent.size());
+  EXPECT_EQ(file.error, 0);
+  EXPECT_FALSE(file.given_up);
+  EXPECT_EQ(file.lines_written, sent.size());
 }
 
 // The stop flag of a child that a signal stops, set as the programs'

@@ -62,7 +62,11 @@ void send_signals(pid_t child, const RunOptions& options) {
 // Reads the child's standard output and error until both close and the
 // child has ended (a standard error left unread stays open until then),
 // sends the signals when their moment comes, and kills a child that has not
-// ended within the limit (status -2): the tests never wait forever.
+// ended within the limit (status -2): the tests never wait forever. The
+// kill takes the child's whole process group, which it leads: under GNU
+// time the program is the child's child, and it holds the pipes. The child
+// is waited for only once the pipes have closed, so that its group's
+// number is no other's until then.
 void collect(pid_t child, int out_fd, int err_fd, const RunOptions& options, Outcome& outcome) {
   using clock = std::chrono::steady_clock;
   const auto give_up = clock::now() + std::chrono::seconds(60);
@@ -77,16 +81,16 @@ void collect(pid_t child, int out_fd, int err_fd, const RunOptions& options, Out
   bool ended = false;
   bool err_open = reads_err;
   while (fds[0].fd >= 0 || err_open || !ended) {
-    // An ended child has been waited for: its process id may be another's.
+    // Signals go to a child still running, never to one that has ended.
     if (signals_due && !ended && come(options.signal_when)) {
       send_signals(child, options);
       signals_due = false;
     }
     if (!hung && clock::now() > give_up) {
-      kill(child, SIGKILL);
+      kill(-child, SIGKILL);
       hung = true;
     }
-    if (!ended) ended = waitpid(child, &wait_status, WNOHANG) == child;
+    if (!ended) ended = has_ended(child);
     if (err_open && !reads_err_now && fds[1].fd < 0 &&
         (ended || hung || come(options.error_read_when))) {
       fds[1].fd = err_fd;  // the late reader starts
@@ -108,6 +112,7 @@ void collect(pid_t child, int out_fd, int err_fd, const RunOptions& options, Out
     }
   }
   if (!reads_err) close(err_fd);
+  waitpid(child, &wait_status, 0);
   if (hung) {
     outcome.status = -2;
   } else if (WIFEXITED(wait_status)) {
@@ -137,6 +142,10 @@ Outcome run_program(const std::string& program, const std::string& input,
 
   const pid_t child = fork();
   if (child == 0) {
+    // A group of its own, for the kill at the limit (see collect). The
+    // terminal's signals no longer reach it, which no test uses: a test
+    // signals the child itself.
+    setpgid(0, 0);
     if (in.read_fd < 0 || chdir(cwd.c_str()) != 0) _exit(126);
     dup2(in.read_fd, 0);
     dup2(out_pipe[1], 1);
@@ -176,6 +185,7 @@ Outcome run_program(const std::string& program, const std::string& input,
     execv(argv[0], const_cast<char* const*>(argv.data()));
     _exit(127);
   }
+  setpgid(child, child);  // as the child does: set before either goes on
   close(in.read_fd);
   close(out_pipe[1]);
   close(err_pipe[1]);

@@ -24,8 +24,7 @@ using testing_support::ScratchDir;
 using testing_support::delivering;
 using testing_support::wait_for;
 
-// About 720000 steps: long enough to be stopped well inside, also once the
-// event, sent after the first block of records, takes a while under Wine.
+// About 720000 steps: long enough to be stopped well inside.
 const char* const long_flight = "0 0 10 0.000002 45 0 1\n";
 
 bool deliver(const PROCESS_INFORMATION& process, DWORD event) {
@@ -44,6 +43,48 @@ bool delivered(const PROCESS_INFORMATION& process, DWORD event) {
   const bool returned = WaitForSingleObject(thread, 60000) == WAIT_OBJECT_0;
   CloseHandle(thread);
   return returned;
+}
+
+// Where thread would go on if it ran now; it is suspended, and the
+// suspension has taken hold once GetThreadContext returns.
+DWORD_PTR next_instruction(HANDLE thread) {
+  CONTEXT context{};
+  context.ContextFlags = CONTEXT_CONTROL;
+  if (!GetThreadContext(thread, &context)) return 0;
+#ifdef _WIN64
+  return context.Rip;
+#else
+  return context.Eip;
+#endif
+}
+
+// Whether thread waits in ntdll's NtDelayExecution, which Sleep calls:
+// where the handler of a close, logoff or shutdown waits for good once it
+// has set the stop flag.
+bool sleeping(HANDLE thread) {
+  static const auto delay = reinterpret_cast<DWORD_PTR>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtDelayExecution")));
+  if (SuspendThread(thread) == static_cast<DWORD>(-1)) return false;
+  const DWORD_PTR at = next_instruction(thread);
+  ResumeThread(thread);
+  return delay != 0 && at >= delay && at < delay + 32;  // within its few instructions
+}
+
+// Delivers event to a run held meanwhile: its main thread, which flies
+// the flight, is suspended until the event's handler has set the stop
+// flag, so that the flight cannot end first however long the event takes
+// to arrive. The handler of Ctrl-C and Ctrl-Break has set it once its
+// thread has ended; that of the others, once it sleeps.
+bool delivered_while_held(const PROCESS_INFORMATION& process, DWORD event) {
+  if (SuspendThread(process.hThread) == static_cast<DWORD>(-1)) return false;
+  next_instruction(process.hThread);
+  const HANDLE thread = delivering(process, event);
+  const bool set = thread != nullptr && wait_for([&] {
+    return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0 || sleeping(thread);
+  }, 60s);
+  ResumeThread(process.hThread);
+  if (thread != nullptr) CloseHandle(thread);
+  return set;
 }
 
 bool still_running(const PROCESS_INFORMATION& process) {
@@ -146,7 +187,7 @@ TEST(ConsoleEvents, DuringARunTheRecordsSoFarAreWrittenWhole) {
     const fs::path file = run.dir() / "myfile.txt";
     ASSERT_TRUE(wait_for(
         [&] { return fs::exists(file) && fs::file_size(file) >= (1 << 16); }, 60s));
-    ASSERT_TRUE(deliver(run.process(), e.event)) << GetLastError();
+    ASSERT_TRUE(delivered_while_held(run.process(), e.event)) << e.name << ": " << GetLastError();
     EXPECT_EQ(run.wait(), e.status) << e.name;
 
     const std::string err = read_file(run.dir() / "err");

@@ -59,9 +59,16 @@ grep -qF "read_nested_list(\"C:/$top/myfile.txt\")" "$unpacked/README.txt" ||
 
 # The kernel of some machines refuses 32-bit programs, and with them Wine's
 # 32-bit loader: that machine cannot run the programs, which are not at
-# fault. Any other failure is theirs.
+# fault. Any other failure is theirs. Wine's prefix is the one given, or one
+# of this test's own, removed with it: a prefix in the build's folder would
+# add Wine's programs to what the build made.
 need wine
-export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+if [ -z "${WINEPREFIX:-}" ]; then
+  export WINEPREFIX=$work/wine-prefix
+  # Its server ended first: it would write the prefix's registry back.
+  trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+fi
+export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 if ! probe=$(wine "$unpacked/arctrace.exe" --version 2>&1); then
   if grep -q 'Exec format error' <<<"$probe"; then
     echo "windows zip: fine; the unpacked programs were not run, as this machine cannot run" \

@@ -11,10 +11,12 @@ cd "$(dirname "$0")/.."
 
 # The ZIP is made of the 32-bit build wherever it runs; its test says in
 # its last line whether it could run the programs it unpacked, and skips
-# (77) where a tool it needs is missing.
+# (77) where a tool it needs is missing. It runs them in the Wine prefix of
+# the 32-bit tests, made once.
 test_zip() {
   local status=0 said
-  said=$(tests/windows_zip_test.sh "$1" 2>>"$log") || status=$?
+  said=$(WINEPREFIX=$PWD/build-windows/wine-prefix tests/windows_zip_test.sh "$1" 2>>"$log") ||
+    status=$?
   printf '%s\n' "$said" >>"$log"
   if [ "$status" -eq 77 ]; then
     say "the ZIP of $1: skipped: $(grep '^SKIP: ' "$log" | tail -n 1 | cut -c 7-)"
