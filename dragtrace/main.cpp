@@ -69,7 +69,7 @@ class FlightChannels {
   }
   // Of a run summed up.
   launch::Landing landing() const { return landing_.landing(); }
-  bool records_lost() const { return out_.file_failed(); }
+  bool records_lost() const { return out_.file_write_failed(); }
 
  private:
   struct Velocity {
