@@ -88,8 +88,8 @@ launch::RunEnd tabulate(Arc& a, Sink& out, const launch::RunLimits& limits) {
     }
     if (!(y >= 0)) return {launch::Ending::landed, records, first_not_finite};
     if (a.t == t || never_lands) return {launch::Ending::stalled, records, first_not_finite};
-    if (const auto stop = launch::stop_after(records, out.records_lost(), limits)) {
-      return {*stop, records, first_not_finite};
+    if (!launch::goes_on(records, out.records_lost(), limits)) {
+      return {launch::why_stopped(out.records_lost(), limits), records, first_not_finite};
     }
   }
 }

@@ -171,8 +171,8 @@ launch::RunEnd fly(Flight& f, Sink& out, const launch::RunLimits& limits) {
       }
       lands = ahead == detail::Ahead::lands;
     }
-    if (const auto stop = launch::stop_after(steps, out.records_lost(), limits)) {
-      return {*stop, steps, first_not_finite};
+    if (!launch::goes_on(steps, out.records_lost(), limits)) {
+      return {launch::why_stopped(out.records_lost(), limits), steps, first_not_finite};
     }
   }
 }
