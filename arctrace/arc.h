@@ -83,11 +83,13 @@ launch::RunEnd tabulate(Arc& a, Sink& out, const launch::RunLimits& limits) {
     const double y = detail::rise(a, t) - detail::fall(t);
     a.t = a.st + t;
     out.record(x, a.t, t, y);
-    if (first_not_finite == 0 && !launch::all_finite(x, a.t, t, y)) {
+    // t is the time the record before gave as its next (the first, 1): it
+    // was looked at there.
+    if (first_not_finite == 0 && !launch::all_finite(x, a.t, y)) {
       first_not_finite = records;
     }
     if (!(y >= 0)) return {launch::Ending::landed, records, first_not_finite};
-    if (a.t == t || never_lands) return {launch::Ending::stalled, records, first_not_finite};
+    if (never_lands || a.t == t) return {launch::Ending::stalled, records, first_not_finite};
     if (!launch::goes_on(records, out.records_lost(), limits)) {
       return {launch::why_stopped(out.records_lost(), limits), records, first_not_finite};
     }
