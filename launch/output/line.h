@@ -65,6 +65,26 @@ class Line {
     end_ += s.size();
     return *this;
   }
+  // A word of the program's: a short one is stored as a whole register of
+  // four or eight bytes, whose bytes past its end are overwritten by what
+  // follows or are not part of the line, as a number's last word is.
+  template <std::size_t n>
+  Line& text(const char (&word)[n]) {
+    constexpr std::size_t size = n - 1;
+    constexpr std::size_t stored = size < 4 ? 4 : 8;
+    if constexpr (std::endian::native == std::endian::little && (size == 2 || size == 3 ||
+                                                                  (size > 4 && size < 8))) {
+      std::uint64_t bytes = 0;
+      for (std::size_t i = 0; i < size; ++i) {
+        bytes |= std::uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
+      }
+      std::memcpy(end_, &bytes, stored);
+    } else {
+      std::memcpy(end_, word, size);
+    }
+    end_ += size;
+    return *this;
+  }
   Line& general(double value) {  // "%g"
     end_ = write_general(end_, value);
     return *this;
