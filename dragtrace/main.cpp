@@ -57,13 +57,15 @@ class FlightChannels {
           xmi_text_ = x0_text_;
           line.text(" ").general(v.x1, x0_text_).text(" ").general(v.Vx).text("\n");
         },
-        [&](Line& line) {
+        // The numbers taken by value: taken by reference, each would be
+        // stored to memory first.
+        [this, t, x1, y1](Line& line) {
           line.text("R ").general(t).text(" ").general(x1, x0_text_).text(" ").general(y1)
               .text("\n");
         });
   }
   void record(double x1, double y1) {
-    out_.record([&](Line& line) { line.fixed(x1).text(" ").fixed(y1).text(" \n"); });
+    out_.record([x1, y1](Line& line) { line.fixed(x1).text(" ").fixed(y1).text(" \n"); });
     // Only a run summed up needs its landing.
     if (summed_) landing_.add(x1, y1);
   }
