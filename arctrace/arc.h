@@ -73,8 +73,10 @@ bool stays_aloft(const Arc& a, std::uint64_t passes);
 
 }  // namespace detail
 
+// Hot, and not inlined (run_end.h says why).
 template <ArcSink Sink>
-launch::RunEnd tabulate(Arc& a, Sink& out, const launch::RunLimits& limits) {
+[[gnu::hot, gnu::noinline]] launch::RunEnd tabulate(Arc& a, Sink& out,
+                                                    const launch::RunLimits& limits) {
   std::uint64_t first_not_finite = 0;
   const bool never_lands = detail::stays_aloft(a, limits.passes);
   for (std::uint64_t records = 1;; ++records) {

@@ -150,8 +150,10 @@ bool step(Flight& f, Sink& out) {
   return y1 >= 0;
 }
 
+// Hot, and not inlined (run_end.h says why).
 template <FlightSink Sink>
-launch::RunEnd fly(Flight& f, Sink& out, const launch::RunLimits& limits) {
+[[gnu::hot, gnu::noinline]] launch::RunEnd fly(Flight& f, Sink& out,
+                                               const launch::RunLimits& limits) {
   std::uint64_t first_not_finite = 0;
   // Once a look ahead has seen the flight land, it lands: no second one.
   bool lands = false;

@@ -22,6 +22,11 @@ struct RunLimits {
   std::uint64_t passes;    // at most this many passes
 };
 
+// The loops that make the passes (dragtrace's fly, arctrace's tabulate) are
+// functions of their own marked hot: inlined into the program's run, which
+// is called once, the compiler would take much of their code as cold and
+// compile it for size (a division by a constant as a div, for one).
+
 // Whether the run goes on after pass number passes (from 1). Inline, and
 // one test: it is asked after every pass.
 inline bool goes_on(std::uint64_t passes, bool records_lost, const RunLimits& limits) {
