@@ -71,18 +71,19 @@ inline double fall(double t) { return ((t * gravity) * t) * 0.5; }
 // zero or more, told from the closed form before the first point (arc.cpp).
 bool stays_aloft(const Arc& a, std::uint64_t passes);
 
-}  // namespace detail
-
-// Hot, and not inlined (run_end.h says why).
+// The loop of tabulate, on copies of the arc and the limits that are its
+// own: the bytes of a record, stored as chars, could be those of any object,
+// so the fields of one reached by reference would be loaded again after
+// each record.
 template <ArcSink Sink>
-[[gnu::hot, gnu::noinline]] launch::RunEnd tabulate(Arc& a, Sink& out,
-                                                    const launch::RunLimits& limits) {
+[[gnu::always_inline]] inline launch::RunEnd points(Arc& a, Sink& out,
+                                                    const launch::RunLimits limits) {
   std::uint64_t first_not_finite = 0;
-  const bool never_lands = detail::stays_aloft(a, limits.passes);
+  const bool never_lands = stays_aloft(a, limits.passes);
   for (std::uint64_t records = 1;; ++records) {
     const double t = a.t;
     const double x = a.vx * t + a.x0;
-    const double y = detail::rise(a, t) - detail::fall(t);
+    const double y = rise(a, t) - fall(t);
     a.t = a.st + t;
     out.record(x, a.t, t, y);
     // t is the time the record before gave as its next (the first, 1): it
@@ -96,6 +97,18 @@ template <ArcSink Sink>
       return {launch::why_stopped(out.records_lost(), limits), records, first_not_finite};
     }
   }
+}
+
+}  // namespace detail
+
+// Hot, and not inlined (run_end.h says why).
+template <ArcSink Sink>
+[[gnu::hot, gnu::noinline]] launch::RunEnd tabulate(Arc& a, Sink& out,
+                                                    const launch::RunLimits& limits) {
+  Arc own = a;
+  const launch::RunEnd end = detail::points(own, out, limits);
+  a = own;
+  return end;
 }
 
 }  // namespace arctrace
