@@ -50,7 +50,7 @@ Arc start_arc(const launch::Launch& launch, const launch::Velocity& velocity);
 // the limits or a lost record stop it; each point is finished before they
 // are looked at. Notes the first record that is not finite.
 template <ArcSink Sink>
-launch::RunEnd tabulate(Arc& a, Sink& out, const launch::RunLimits& limits);
+launch::RunEnd tabulate(Arc& a, Sink& out, launch::RunLimits limits);
 
 // The closed form's landing, not the records': T the positive root of
 // y0 + vy T - gravity T^2 / 2 = 0, x = x0 + vx T, and the top y0 +
@@ -71,13 +71,11 @@ inline double fall(double t) { return ((t * gravity) * t) * 0.5; }
 // zero or more, told from the closed form before the first point (arc.cpp).
 bool stays_aloft(const Arc& a, std::uint64_t passes);
 
-// The loop of tabulate, on copies of the arc and the limits that are its
-// own: the bytes of a record, stored as chars, could be those of any object,
-// so the fields of one reached by reference would be loaded again after
-// each record.
+// The loop of tabulate, on a copy of the arc of its own (run_end.h says
+// why).
 template <ArcSink Sink>
 [[gnu::always_inline]] inline launch::RunEnd points(Arc& a, Sink& out,
-                                                    const launch::RunLimits limits) {
+                                                    launch::RunLimits limits) {
   std::uint64_t first_not_finite = 0;
   const bool never_lands = stays_aloft(a, limits.passes);
   for (std::uint64_t records = 1;; ++records) {
@@ -104,7 +102,7 @@ template <ArcSink Sink>
 // Hot, and not inlined (run_end.h says why).
 template <ArcSink Sink>
 [[gnu::hot, gnu::noinline]] launch::RunEnd tabulate(Arc& a, Sink& out,
-                                                    const launch::RunLimits& limits) {
+                                                    launch::RunLimits limits) {
   Arc own = a;
   const launch::RunEnd end = detail::points(own, out, limits);
   a = own;

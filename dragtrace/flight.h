@@ -78,7 +78,7 @@ bool step(Flight& f, Sink& out);
 // finished before they are looked at. Notes the first record that is not
 // finite.
 template <FlightSink Sink>
-launch::RunEnd fly(Flight& f, Sink& out, const launch::RunLimits& limits);
+launch::RunEnd fly(Flight& f, Sink& out, launch::RunLimits limits);
 
 // ---- The passes, compiled for each sink ----
 
@@ -153,7 +153,7 @@ bool step(Flight& f, Sink& out) {
 // Hot, and not inlined (run_end.h says why).
 template <FlightSink Sink>
 [[gnu::hot, gnu::noinline]] launch::RunEnd fly(Flight& f, Sink& out,
-                                               const launch::RunLimits& limits) {
+                                               launch::RunLimits limits) {
   std::uint64_t first_not_finite = 0;
   // Once a look ahead has seen the flight land, it lands: no second one.
   bool lands = false;

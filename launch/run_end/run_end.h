@@ -25,7 +25,12 @@ struct RunLimits {
 // The loops that make the passes (dragtrace's fly, arctrace's tabulate) are
 // functions of their own marked hot: inlined into the program's run, which
 // is called once, the compiler would take much of their code as cold and
-// compile it for size (a division by a constant as a div, for one).
+// compile it for size (a division by a constant as a div, for one). They
+// take the limits by value, and arctrace's loop works on a copy of its arc:
+// the bytes of a line, stored as chars, could be those of any object, so
+// the fields of one reached by reference would be loaded again after every
+// line. (A copy of dragtrace's flight, which the look ahead copies again,
+// saves nothing.)
 
 // Whether the run goes on after pass number passes (from 1). Inline, and
 // one test: it is asked after every pass.
