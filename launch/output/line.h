@@ -65,9 +65,10 @@ class Line {
     end_ += s.size();
     return *this;
   }
-  // A word of the program's: a short one is stored as a whole register of
-  // four or eight bytes, whose bytes past its end are overwritten by what
-  // follows or are not part of the line, as a number's last word is.
+  // A word of the program's, a string literal: all of it but the final NUL.
+  // A short one is stored as a whole register of four or eight bytes, whose
+  // bytes past its end are overwritten by what follows or are not part of
+  // the line, as a number's last word is.
   template <std::size_t n>
   Line& text(const char (&word)[n]) {
     constexpr std::size_t size = n - 1;
