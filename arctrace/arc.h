@@ -50,7 +50,7 @@ Arc start_arc(const launch::Launch& launch, const launch::Velocity& velocity);
 // the limits or a lost record stop it; each point is finished before they
 // are looked at. Notes the first record that is not finite.
 template <ArcSink Sink>
-launch::RunEnd tabulate(Arc& a, Sink& out, const launch::RunLimits& limits);
+launch::RunEnd tabulate(Arc& a, Sink& out, launch::RunLimits limits);
 
 // The closed form's landing, not the records': T the positive root of
 // y0 + vy T - gravity T^2 / 2 = 0, x = x0 + vx T, and the top y0 +
@@ -71,27 +71,42 @@ inline double fall(double t) { return ((t * gravity) * t) * 0.5; }
 // zero or more, told from the closed form before the first point (arc.cpp).
 bool stays_aloft(const Arc& a, std::uint64_t passes);
 
-}  // namespace detail
-
+// The loop of tabulate, on a copy of the arc of its own (run_end.h says
+// why).
 template <ArcSink Sink>
-launch::RunEnd tabulate(Arc& a, Sink& out, const launch::RunLimits& limits) {
+[[gnu::always_inline]] inline launch::RunEnd points(Arc& a, Sink& out,
+                                                    launch::RunLimits limits) {
   std::uint64_t first_not_finite = 0;
-  const bool never_lands = detail::stays_aloft(a, limits.passes);
+  const bool never_lands = stays_aloft(a, limits.passes);
   for (std::uint64_t records = 1;; ++records) {
     const double t = a.t;
     const double x = a.vx * t + a.x0;
-    const double y = detail::rise(a, t) - detail::fall(t);
+    const double y = rise(a, t) - fall(t);
     a.t = a.st + t;
     out.record(x, a.t, t, y);
-    if (first_not_finite == 0 && !launch::all_finite(x, a.t, t, y)) {
+    // t is the time the record before gave as its next (the first, 1): it
+    // was looked at there.
+    if (first_not_finite == 0 && !launch::all_finite(x, a.t, y)) {
       first_not_finite = records;
     }
     if (!(y >= 0)) return {launch::Ending::landed, records, first_not_finite};
-    if (a.t == t || never_lands) return {launch::Ending::stalled, records, first_not_finite};
-    if (const auto stop = launch::stop_after(records, out.records_lost(), limits)) {
-      return {*stop, records, first_not_finite};
+    if (never_lands || a.t == t) return {launch::Ending::stalled, records, first_not_finite};
+    if (!launch::goes_on(records, out.records_lost(), limits)) {
+      return {launch::why_stopped(out.records_lost(), limits), records, first_not_finite};
     }
   }
+}
+
+}  // namespace detail
+
+// Hot, and not inlined (run_end.h says why).
+template <ArcSink Sink>
+[[gnu::hot, gnu::noinline]] launch::RunEnd tabulate(Arc& a, Sink& out,
+                                                    launch::RunLimits limits) {
+  Arc own = a;
+  const launch::RunEnd end = detail::points(own, out, limits);
+  a = own;
+  return end;
 }
 
 }  // namespace arctrace

@@ -27,7 +27,7 @@ constexpr const char* word = "\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5";
 class RecordChannel {
  public:
   explicit RecordChannel(launch::Output& out) : out_(out) {}
-  bool records_lost() const { return out_.file_failed(); }
+  bool records_lost() const { return out_.file_write_failed(); }
 
   void record(double x, double t_next, double t, double y) {
     out_.record([&](launch::Line& line) {

@@ -26,6 +26,10 @@ drag_short="0 0 100 4e-5 45 0.001 1"  # 3 x 10^5 steps
 drag_long="0 0 100 1e-5 45 0.001 1"   # 1.2 x 10^6 steps
 drag_huge="0 0 100 1e-6 45 0.001 1"   # 1.2 x 10^7 steps
 arc_long="0 0 100 1e-5 45"            # 1.4 x 10^6 records
+# The goals, each program's run against the floor of its own bytes: at
+# most this many times the floor's time.
+drag_floor_target=3
+arc_floor_target=2
 if [ "$quick" = --quick ]; then
   rounds=1
   drag_short="0 0 100 1e-3 45 0.001 1"
@@ -141,9 +145,9 @@ side_by_side "$arc_long" "$arctrace" "$comparison arc-printf" |
 echo
 printf '%-58s %10s %10s %10s %8s\n' "run against its own bytes (median of $rounds)" run floor plain multiple
 against_floor "$drag_long" "$dragtrace" |
-  report_floor "dragtrace 1.2e6 steps: the trace and the file" 5
+  report_floor "dragtrace 1.2e6 steps: the trace and the file" "$drag_floor_target"
 against_floor "$arc_long" "$arctrace" |
-  report_floor "arctrace 1.4e6 records: the file" 2
+  report_floor "arctrace 1.4e6 records: the file" "$arc_floor_target"
 echo "floor: output_floor; plain: plain_writer; multiple: run / the faster of the two"
 
 echo

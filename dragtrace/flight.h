@@ -78,7 +78,7 @@ bool step(Flight& f, Sink& out);
 // finished before they are looked at. Notes the first record that is not
 // finite.
 template <FlightSink Sink>
-launch::RunEnd fly(Flight& f, Sink& out, const launch::RunLimits& limits);
+launch::RunEnd fly(Flight& f, Sink& out, launch::RunLimits limits);
 
 // ---- The passes, compiled for each sink ----
 
@@ -150,8 +150,10 @@ bool step(Flight& f, Sink& out) {
   return y1 >= 0;
 }
 
+// Hot, and not inlined (run_end.h says why).
 template <FlightSink Sink>
-launch::RunEnd fly(Flight& f, Sink& out, const launch::RunLimits& limits) {
+[[gnu::hot, gnu::noinline]] launch::RunEnd fly(Flight& f, Sink& out,
+                                               launch::RunLimits limits) {
   std::uint64_t first_not_finite = 0;
   // Once a look ahead has seen the flight land, it lands: no second one.
   bool lands = false;
@@ -171,8 +173,8 @@ launch::RunEnd fly(Flight& f, Sink& out, const launch::RunLimits& limits) {
       }
       lands = ahead == detail::Ahead::lands;
     }
-    if (const auto stop = launch::stop_after(steps, out.records_lost(), limits)) {
-      return {*stop, steps, first_not_finite};
+    if (!launch::goes_on(steps, out.records_lost(), limits)) {
+      return {launch::why_stopped(out.records_lost(), limits), steps, first_not_finite};
     }
   }
 }

@@ -28,27 +28,27 @@ constexpr const char* no_viewer = "--no-viewer";
 
 using launch::Line;
 
-// The trace lines go to standard error (unless the run is summed up
-// instead), the records to the file, and each record to the landing. Of the
+// The trace lines go to standard error, the records to the file, and, where
+// the run is summed up instead of traced, each record to the landing. Of the
 // seven numbers a step traces, three were traced before: its xmi and x0 are
 // the x0 and x1 of the step before, and the R line's x1 is the V line's.
 // Their texts are kept and copied, not made again. A step's V line waits
 // for its R line, so that the two are put together in one room.
 class FlightChannels {
  public:
-  FlightChannels(launch::Output& out, bool traced, const dragtrace::Flight& flight)
-      : out_(out), traced_(traced), landing_(flight.x0, flight.y0, flight.st) {}
+  FlightChannels(launch::Output& out, bool summed, const dragtrace::Flight& flight)
+      : out_(out), summed_(summed), landing_(flight.x0, flight.y0, flight.st) {}
 
   // "Ri ": the start's previous position, whose x is the first xmi.
   void start(double xmi, double ymi) {
-    if (!traced_) return;
+    if (summed_) return;
     out_.trace([&](Line& line) {
       line.text("Ri ").general(xmi, xmi_text_).text(" ").general(ymi).text("\n");
     });
   }
   void velocity(double xmi, double x0, double x1, double Vx) { velocity_ = {xmi, x0, x1, Vx}; }
   void position(double t, double x1, double y1) {
-    if (!traced_) return;
+    if (summed_) return;
     const Velocity& v = velocity_;
     out_.trace(
         [&](Line& line) {
@@ -57,17 +57,21 @@ class FlightChannels {
           xmi_text_ = x0_text_;
           line.text(" ").general(v.x1, x0_text_).text(" ").general(v.Vx).text("\n");
         },
-        [&](Line& line) {
+        // The numbers taken by value: taken by reference, each would be
+        // stored to memory first.
+        [this, t, x1, y1](Line& line) {
           line.text("R ").general(t).text(" ").general(x1, x0_text_).text(" ").general(y1)
               .text("\n");
         });
   }
   void record(double x1, double y1) {
-    out_.record([&](Line& line) { line.fixed(x1).text(" ").fixed(y1).text(" \n"); });
-    landing_.add(x1, y1);
+    out_.record([x1, y1](Line& line) { line.fixed(x1).text(" ").fixed(y1).text(" \n"); });
+    // Only a run summed up needs its landing.
+    if (summed_) landing_.add(x1, y1);
   }
+  // Of a run summed up.
   launch::Landing landing() const { return landing_.landing(); }
-  bool records_lost() const { return out_.file_failed(); }
+  bool records_lost() const { return out_.file_write_failed(); }
 
  private:
   struct Velocity {
@@ -75,7 +79,7 @@ class FlightChannels {
   };
 
   launch::Output& out_;
-  bool traced_;
+  bool summed_;
   dragtrace::LandingRecipe landing_;
   Velocity velocity_{};
   // The texts of the next step's xmi and x0, the x0 and x1 traced last.
@@ -132,10 +136,10 @@ struct Flown {
 
 // The flight with its trace and its file; the whole trace has been written
 // out when this returns, before the viewer's window can appear.
-Flown fly_and_write(launch::Output& out, dragtrace::Flight& flight, bool traced) {
+Flown fly_and_write(launch::Output& out, dragtrace::Flight& flight, bool summed) {
   out.start_trace();
   if (!out.open_file()) return {launch::not_opened_status(out, words), false, {}};
-  FlightChannels channels(out, traced, flight);
+  FlightChannels channels(out, summed, flight);
   channels.start(flight.xmi, flight.ymi);
   const launch::RunEnd end =
       dragtrace::fly(flight, channels, {out.stop_flag(), launch::step_limit});
@@ -171,7 +175,7 @@ int run(int argc, char** argv) {
       dragtrace::start_flight(*values, launch::derive_velocity(values->alf, values->v0));
   write_report(out, flight);
 
-  const Flown flown = fly_and_write(out, flight, !summary);
+  const Flown flown = fly_and_write(out, flight, summary);
   const int status = finish_flight(out, flown, viewer_wanted);
   // Only a run that ended well is summed up, after all else it says.
   if (summary && status == launch::exit_success) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "number_text/digits.h"
@@ -39,20 +40,16 @@ inline char* put_fixed(char* out, std::uint64_t whole, std::uint32_t millionths)
 // Writes into out (number_text_max bytes) and returns the end.
 [[gnu::always_inline]] inline char* write_fixed(char* out, double value) {
   using namespace formatting;
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  const std::uint64_t magnitude_bits = bits & ~sign_bit;
-  // inf and nan are beyond the limit too.
-  if (magnitude_bits >= std::bit_cast<std::uint64_t>(fixed_scaled_limit)) {
-    return write_fixed_exactly(out, value);
-  }
-  const double magnitude = std::bit_cast<double>(magnitude_bits);
+  const double magnitude = std::fabs(value);
+  // Not below the limit: inf and nan too.
+  if (!(magnitude < fixed_scaled_limit)) return write_fixed_exactly(out, value);
   const auto whole = static_cast<std::int32_t>(magnitude);
   // The bits after the point, exactly, times 10^6: in [0, 10^6), rounded once.
   const double scaled = (magnitude - whole) * million;
   std::int32_t millionths;
   if (!rounded_far_from_half(scaled, millionths)) return write_fixed_exactly(out, value);
   *out = '-';
-  out += bits >> 63;
+  out += std::signbit(value);
   const auto whole_units = static_cast<std::uint32_t>(whole);  // zero-extends for free
   if (millionths == 1000000) return put_fixed(out, std::uint64_t{1} + whole_units, 0);  // .9999995 and up
   return put_fixed(out, whole_units, static_cast<std::uint32_t>(millionths));

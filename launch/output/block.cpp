@@ -31,16 +31,17 @@ void Block::bind(int fd) {
 }
 
 void Block::flush() {
-  if (used_ != 0 && fd_ >= 0 && !failure.failed()) {
-    const std::size_t written = write_pieces(data_, used_);
-    if (written == used_) {
+  const auto used = static_cast<std::size_t>(next_ - data_);
+  if (used != 0 && fd_ >= 0 && !failure.failed()) {
+    const std::size_t written = write_pieces(data_, used);
+    if (written == used) {
       lines_written_ += lines_pending_;
       bytes_written_ += written;
     } else {
       keep_whole_lines(written);
     }
   }
-  used_ = 0;
+  next_ = data_;
   lines_pending_ = 0;
 }
 

@@ -46,7 +46,7 @@ class Block {
   // stop is set, if stopping says so.
   Block(std::size_t line_max, std::size_t lines_at_once, WhenStopping stopping,
         const StopFlag& stop, int fd = -1)
-      : room_max_((line_max + 1) * lines_at_once),  // each with a CR
+      : last_room_(data_ + size - (line_max + 1) * lines_at_once),  // each line with a CR
         stopping_(stopping),
         stop_(stop) {
     bind(fd);
@@ -63,8 +63,8 @@ class Block {
   // Room for lines_at_once more lines, after writing out the block if it
   // is too full.
   char* reserve() {
-    if (size - used_ < room_max_) flush();
-    return data_ + used_;
+    if (next_ > last_room_) flush();
+    return next_;
   }
   // A line put into the reserved room ends at end, with its LF; where lines
   // end in CR LF, the CR goes in here. Returns where the next line of the
@@ -78,7 +78,7 @@ class Block {
     return end;
   }
   // The room's lines, each ended by end_line, up to end, are the block's.
-  void commit(char* end) { used_ = static_cast<std::size_t>(end - data_); }
+  void commit(char* end) { next_ = end; }
 
   // Writes out every pending line. After the first failure, lines are
   // committed and dropped: the records after a lost one, or a trace nobody
@@ -103,12 +103,14 @@ class Block {
   // blocks cost a short run more than its own work (a memset and a page
   // fault for every page, before the first prompt).
   char data_[size];
-  std::size_t used_ = 0;
+  // Where the next line goes, and the last place a room may start: kept as
+  // pointers, since each line looks at them.
+  char* next_ = data_;
+  const char* last_room_;
   std::uint64_t lines_pending_ = 0;
   std::uint64_t lines_written_ = 0;
   std::uint64_t bytes_written_ = 0;
   std::size_t piece_max_ = size;
-  std::size_t room_max_;
   WhenStopping stopping_;
   const StopFlag& stop_;
   int fd_ = -1;

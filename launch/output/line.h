@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "number_text/number_text.h"
@@ -23,7 +24,10 @@ class KeptText {
   static constexpr std::size_t capacity = 16;
   static_assert(capacity >= general_text_longest);
 
-  bool holds(double value) const { return size_ != 0 && std::bit_cast<std::uint64_t>(value) == bits_; }
+  // It always holds a double and its text, so that whether it holds a
+  // value is one comparison: before the first, and in place of a text too
+  // long to keep, a NaN and "nan", which is how every NaN reads.
+  bool holds(double value) const { return std::bit_cast<std::uint64_t>(value) == bits_; }
   // Copies the whole capacity, which a line's room always has past the
   // number's place: the bytes after its end are overwritten by what
   // follows, or are not part of the line.
@@ -33,15 +37,19 @@ class KeptText {
   }
   void keep(double value, const char* begin, const char* end) {
     const auto size = static_cast<std::size_t>(end - begin);
-    size_ = size <= capacity ? static_cast<unsigned char>(size) : 0;
+    if (size > capacity) [[unlikely]] {
+      *this = KeptText();
+      return;
+    }
+    size_ = static_cast<unsigned char>(size);
     bits_ = std::bit_cast<std::uint64_t>(value);
     std::memcpy(text_, begin, capacity);
   }
 
  private:
-  std::uint64_t bits_ = 0;
-  unsigned char size_ = 0;  // 0: nothing kept
-  char text_[capacity] = {};
+  std::uint64_t bits_ = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
+  unsigned char size_ = 3;
+  char text_[capacity] = {'n', 'a', 'n'};
 };
 
 // Inline, so that the words' lengths are known where they are added.
@@ -55,6 +63,27 @@ class Line {
   Line& text(std::string_view s) {
     std::memcpy(end_, s.data(), s.size());
     end_ += s.size();
+    return *this;
+  }
+  // A word of the program's, a string literal: all of it but the final NUL.
+  // A short one is stored as a whole register of four or eight bytes, whose
+  // bytes past its end are overwritten by what follows or are not part of
+  // the line, as a number's last word is.
+  template <std::size_t n>
+  Line& text(const char (&word)[n]) {
+    constexpr std::size_t size = n - 1;
+    constexpr std::size_t stored = size < 4 ? 4 : 8;
+    if constexpr (std::endian::native == std::endian::little && (size == 2 || size == 3 ||
+                                                                  (size > 4 && size < 8))) {
+      std::uint64_t bytes = 0;
+      for (std::size_t i = 0; i < size; ++i) {
+        bytes |= std::uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
+      }
+      std::memcpy(end_, &bytes, stored);
+    } else {
+      std::memcpy(end_, word, size);
+    }
+    end_ += size;
     return *this;
   }
   Line& general(double value) {  // "%g"

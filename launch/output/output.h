@@ -91,6 +91,10 @@ class Output {
   // Whether open_file or a write has failed, or the file was refused or
   // changed by another process: the records from here on are lost.
   bool file_failed() const { return file_.failure.failed() || !file_trouble_.empty(); }
+  // Whether a write to the file has failed: while it is open, the one way
+  // records are lost (what else befell it is looked at on closing), asked
+  // after every pass.
+  bool file_write_failed() const { return file_.failure.failed(); }
   // Writes out what is pending, looks whether the file still holds what
   // was written, and closes; false if anything failed.
   bool close_file();

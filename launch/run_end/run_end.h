@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "run_end/stop_flag.h"
 
@@ -23,18 +22,27 @@ struct RunLimits {
   std::uint64_t passes;    // at most this many passes
 };
 
-// Whether the run stops after pass number passes (from 1), and why.
-// Inline: it is asked after every pass, and the one test that goes on is
-// made first.
-inline std::optional<Ending> stop_after(std::uint64_t passes, bool records_lost,
-                                        const RunLimits& limits) {
-  if ((limits.stop == 0) & !records_lost & (passes < limits.passes)) [[likely]] {
-    return std::nullopt;
-  }
+// The loops that make the passes (dragtrace's fly, arctrace's tabulate) are
+// functions of their own marked hot: inlined into the program's run, which
+// is called once, the compiler would take much of their code as cold and
+// compile it for size (a division by a constant as a div, for one). They
+// take the limits by value, and arctrace's loop works on a copy of its arc:
+// the bytes of a line, stored as chars, could be those of any object, so
+// the fields of one reached by reference would be loaded again after every
+// line. (A copy of dragtrace's flight, which the look ahead copies again,
+// saves nothing.)
+
+// Whether the run goes on after pass number passes (from 1). Inline, and
+// one test: it is asked after every pass.
+inline bool goes_on(std::uint64_t passes, bool records_lost, const RunLimits& limits) {
+  return (limits.stop == 0) & !records_lost & (passes < limits.passes);
+}
+
+// Why a run that does not go on stops.
+inline Ending why_stopped(bool records_lost, const RunLimits& limits) {
   if (limits.stop != 0) return Ending::interrupted;
   if (records_lost) return Ending::file_failed;
-  if (passes >= limits.passes) return Ending::limit_reached;
-  return std::nullopt;
+  return Ending::limit_reached;
 }
 
 // Whether every value is finite, in one test for a pass's records: x * 0
