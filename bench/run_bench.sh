@@ -144,11 +144,40 @@ side_by_side "$arc_long" "$arctrace" "$comparison arc-printf" |
 
 echo
 printf '%-58s %10s %10s %10s %8s\n' "run against its own bytes (median of $rounds)" run floor plain multiple
-against_floor "$drag_long" "$dragtrace" |
-  report_floor "dragtrace 1.2e6 steps: the trace and the file" "$drag_floor_target"
-against_floor "$arc_long" "$arctrace" |
-  report_floor "arctrace 1.4e6 records: the file" "$arc_floor_target"
+drag_against=$(against_floor "$drag_long" "$dragtrace")
+arc_against=$(against_floor "$arc_long" "$arctrace")
+report_floor "dragtrace 1.2e6 steps: the trace and the file" "$drag_floor_target" <<<"$drag_against"
+report_floor "arctrace 1.4e6 records: the file" "$arc_floor_target" <<<"$arc_against"
 echo "floor: output_floor; plain: plain_writer; multiple: run / the faster of the two"
+
+# What no formatter removes: a process's start and end (a run that lands
+# after one step), and the flight's passes or the tabulation's points with
+# sinks that write nothing (flight_bench, on the long launches); with the
+# floor, the least multiple a run could reach.
+start_seconds() {
+  local i
+  : >start.txt
+  for ((i = 0; i < 4 * rounds; i++)); do seconds "0 0 10 0.1 -10 0.1 1" "$1" >>start.txt; done
+  median <start.txt
+}
+alone_seconds() {
+  "$build/bench/flight_bench" --benchmark_filter="^$1\$" --benchmark_repetitions="$rounds" \
+    --benchmark_min_time="${BENCH_MIN_TIME:-0.5}" --benchmark_format=csv 2>/dev/null |
+    awk -F, -v name="\"$1\"" '$1 == name { print $3 / 1000 }' | median
+}
+report_limit() {
+  local what=$1 start=$2 alone=$3 ours floor plain
+  read -r ours floor plain
+  awk -v w="$what" -v s="$start" -v a="$alone" -v f="$floor" -v p="$plain" \
+    'BEGIN { b = f < p ? f : p; printf "%-58s %8.3f s %8.3f s %7.2fx\n", w, s, a, (s + b + a) / b }'
+}
+echo
+printf '%-58s %10s %10s %8s\n' "what a run costs beyond its bytes (medians)" start alone limit
+report_limit "dragtrace: start and end, the flight's passes" "$(start_seconds "$dragtrace")" \
+  "$(alone_seconds whole_flight)" <<<"$drag_against"
+report_limit "arctrace: start and end, the tabulation's points" "$(start_seconds "$arctrace")" \
+  "$(alone_seconds whole_arc)" <<<"$arc_against"
+echo "limit: (start + the faster writer + alone) / the faster writer"
 
 echo
 small=$(peak_kib "$drag_short" "$dragtrace")
