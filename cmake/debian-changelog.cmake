@@ -9,14 +9,36 @@ set(version "")
 set(date "")
 set(in_item FALSE)
 
+# Debian's changelog wants each entry later than the one below it: a
+# release on the same day as the releases below it is stamped that many
+# minutes after midnight.
+set(dates "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## [^ ]+ \\(([0-9-]+)\\)$")
+    list(APPEND dates ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+set(entry 0)
+
 function(append line)
   set(text "${text}${line}\n" PARENT_SCOPE)
 endfunction()
 
 macro(close_entry)
   if(version)
-    execute_process(COMMAND date -u -R -d "${date} 00:00" OUTPUT_VARIABLE stamp
-                    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    set(same_day_below 0)
+    list(LENGTH dates count)
+    math(EXPR below "${entry} + 1")
+    while(below LESS count)
+      list(GET dates ${below} below_date)
+      if(below_date STREQUAL date)
+        math(EXPR same_day_below "${same_day_below} + 1")
+      endif()
+      math(EXPR below "${below} + 1")
+    endwhile()
+    math(EXPR entry "${entry} + 1")
+    execute_process(COMMAND date -u -R -d "${date} 00:00 UTC ${same_day_below} minutes"
+                    OUTPUT_VARIABLE stamp OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     append("")
     append(" -- ${MAINTAINER}  ${stamp}")
   endif()
