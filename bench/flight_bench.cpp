@@ -23,30 +23,33 @@ class Nowhere {
 
 const volatile std::sig_atomic_t never = 0;
 
+// Times whole runs of run(), which returns its passes; counts ns a pass.
+template <typename Run>
+void whole_runs(benchmark::State& state, const char* counter, Run run) {
+  std::uint64_t passes = 0;
+  for (auto _ : state) passes += run();
+  state.counters[counter] = benchmark::Counter(
+      static_cast<double>(passes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void whole_flight(benchmark::State& state) {
   const launch::Launch launch{0, 0, 100, 1e-5, 45, 0.001, 1};
   const launch::Velocity velocity = launch::derive_velocity(launch.alf, launch.v0);
-  std::uint64_t passes = 0;
-  for (auto _ : state) {
+  whole_runs(state, "ns_a_pass", [&] {
     dragtrace::Flight f = dragtrace::start_flight(launch, velocity);
     Nowhere out;
-    passes += dragtrace::fly(f, out, {never, launch::step_limit}).passes;
-  }
-  state.counters["ns_a_pass"] = benchmark::Counter(
-      static_cast<double>(passes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    return dragtrace::fly(f, out, {never, launch::step_limit}).passes;
+  });
 }
 
 void whole_arc(benchmark::State& state) {
   const launch::Launch launch{0, 0, 100, 1e-5, 45, 0, 0};
   const launch::Velocity velocity = launch::derive_velocity(launch.alf, launch.v0);
-  std::uint64_t records = 0;
-  for (auto _ : state) {
+  whole_runs(state, "ns_a_record", [&] {
     arctrace::Arc a = arctrace::start_arc(launch, velocity);
     Nowhere out;
-    records += arctrace::tabulate(a, out, {never, launch::step_limit}).passes;
-  }
-  state.counters["ns_a_record"] = benchmark::Counter(
-      static_cast<double>(records), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    return arctrace::tabulate(a, out, {never, launch::step_limit}).passes;
+  });
 }
 
 BENCHMARK(whole_flight)->Unit(benchmark::kMillisecond);
