@@ -51,6 +51,9 @@ inline char* put_fixed(char* out, std::uint64_t whole, std::uint32_t millionths)
   *out = '-';
   out += std::signbit(value);
   const auto whole_units = static_cast<std::uint32_t>(whole);  // zero-extends for free
+  // put_fixed returns the text's end, a pointer (cppcheck takes it for an
+  // integer).
+  // cppcheck-suppress CastIntegerToAddressAtReturn
   if (millionths == 1000000) return put_fixed(out, std::uint64_t{1} + whole_units, 0);  // .9999995 and up
   return put_fixed(out, whole_units, static_cast<std::uint32_t>(millionths));
 }

@@ -30,6 +30,9 @@ inline constexpr int lowest_scaled_k = 5 - highest_exact_power;
 constexpr std::array<double, 2 * highest_exact_power + 1> make_scaling_powers() {
   std::array<double, 2 * highest_exact_power + 1> p{};
   for (int i = 0; i < static_cast<int>(p.size()); ++i) {
+    // The index is at most highest_exact_power, the table's last: evaluated
+    // at compile time, an access past it would not compile.
+    // cppcheck-suppress containerOutOfBounds
     p[i] = exact_powers[i <= highest_exact_power ? highest_exact_power - i : i - highest_exact_power];
   }
   return p;

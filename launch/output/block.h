@@ -44,6 +44,8 @@ class Block {
   // line_max: the longest line put in, with its LF; lines_at_once: the
   // most lines put into one reservation. A stalled reader is given up once
   // stop is set, if stopping says so.
+  // data_ is left as it is: only lines put in are written out.
+  // cppcheck-suppress uninitMemberVar
   Block(std::size_t line_max, std::size_t lines_at_once, WhenStopping stopping,
         const StopFlag& stop, int fd = -1)
       : last_room_(data_ + size - (line_max + 1) * lines_at_once),  // each line with a CR
