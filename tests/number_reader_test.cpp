@@ -101,6 +101,27 @@ TEST(NumberReader, RejectsWhatExtractionRejects) {
   }
 }
 
+// After the last number, the rest of its line goes, through the LF and
+// no further; without an LF, up to the end.
+TEST(NumberReader, TheRestOfALineIsSkippedThroughItsLineEnd) {
+  const struct {
+    const char* input;
+    const char* after;
+  } cases[] = {
+      {"1\r\nnext\n", "next\n"},
+      {"1 x y\r\n2\n", "2\n"},
+      {"1\n\n", "\n"},
+      {"1 2", ""},
+      {"1", ""},
+  };
+  for (const auto& c : cases) {
+    InputBytes in{std::string_view(c.input)};
+    EXPECT_EQ(launch::read_number(in).value, 1) << c.input;
+    in.skip_rest_of_line();
+    EXPECT_EQ(rest_of(in), c.after) << c.input;
+  }
+}
+
 #ifndef _WIN32
 // From a descriptor: a read error is told with its errno, and no byte past
 // the one that ends the number is taken, so the rest stays for the next
@@ -115,6 +136,17 @@ TEST(NumberReader, ReadsADescriptorNoFurtherThanNeeded) {
   char rest[8] = {};
   EXPECT_EQ(read(ends[0], rest, sizeof rest), 2);
   EXPECT_STREQ(rest, "2\n");
+  close(ends[0]);
+
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "1 x\nnext", 8), 8);
+  close(ends[1]);
+  InputBytes line(ends[0]);
+  EXPECT_EQ(launch::read_number(line).value, 1);
+  line.skip_rest_of_line();
+  char next[8] = {};
+  EXPECT_EQ(read(ends[0], next, sizeof next), 4);
+  EXPECT_STREQ(next, "next");
   close(ends[0]);
 
   const int folder = open("/", O_RDONLY);

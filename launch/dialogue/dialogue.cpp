@@ -81,15 +81,18 @@ LaunchAnswer ask_launch(InputBytes& in, Output& out, std::FILE* console, Drag dr
 std::optional<Launch> ask_at_console(Output& out, Drag drag) {
   InputBytes keyboard(0);  // standard input
   const LaunchAnswer answer = ask_launch(keyboard, out, stdout, drag);
-  if (answer.complete) return answer.values;
-  // Typed at the terminal the messages go to, the echo of the last bytes
-  // read shows last, after the prompt (or with no prompt there at all):
-  // whether they ended with Return decides where the message starts.
-  if (same_console(0, 2) && (answer.typed_after_prompt || !same_console(1, 2))) {
-    out.console_line_left(keyboard.line_left_open());
+  if (!answer.complete) {
+    // Typed at the terminal the messages go to, the echo of the last bytes
+    // read shows last, after the prompt (or with no prompt there at all):
+    // whether they ended with Return decides where the message starts.
+    if (same_console(0, 2) && (answer.typed_after_prompt || !same_console(1, 2))) {
+      out.console_line_left(keyboard.line_left_open());
+    }
+    out.tell(answer.problem);
   }
-  out.tell(answer.problem);
-  return std::nullopt;
+  if (rest_of_line_taken(0)) keyboard.skip_rest_of_line();
+  if (!answer.complete) return std::nullopt;
+  return answer.values;
 }
 
 }  // namespace launch

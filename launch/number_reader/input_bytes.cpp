@@ -39,6 +39,13 @@ bool InputBytes::waiting() const {
   return fd_ >= 0 ? input_waiting(fd_) : !text_.empty();
 }
 
+void InputBytes::skip_rest_of_line() {
+  for (int byte = peek(); byte >= 0; byte = peek()) {
+    advance();
+    if (byte == '\n') return;
+  }
+}
+
 int InputBytes::peek() {
   if (lookahead_ == none) lookahead_ = next_byte();
   return lookahead_;

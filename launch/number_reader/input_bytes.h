@@ -31,6 +31,8 @@ class InputBytes {
   // Whether bytes are at hand without waiting: read ahead, or waiting in
   // the descriptor.
   bool waiting() const;
+  // Takes the bytes up to and including the next LF, or up to the end.
+  void skip_rest_of_line();
   // How many bytes have come from the source so far.
   unsigned long long bytes_read() const { return bytes_read_; }
   // Whether the last byte from the source was not a line end (CR or LF):

@@ -57,6 +57,13 @@ bool input_waiting(int fd);
 // stop would otherwise be waited for again when the program exits.
 void drop_pending_output(std::FILE* stream);
 
+// Whether the rest of the line the dialogue last read from fd is the
+// dialogue's to take: on Windows a console in line mode hands a typed line
+// over whole, and its rest (at least the LF after the CR that ended the
+// last number) would answer the question asked before the window closes.
+// A terminal's rest stays for whoever reads next, as now.
+bool rest_of_line_taken(int fd);
+
 // Makes fd give its bytes as they are. On Windows, in text mode, the C
 // runtime reads one byte past a lone CR, to see whether an LF follows, and
 // the next program reading the same pipe misses it.

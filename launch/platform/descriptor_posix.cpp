@@ -133,6 +133,8 @@ long long write_position(int fd) { return lseek(fd, 0, SEEK_CUR); }
 
 bool is_console(int fd) { return isatty(fd) != 0; }
 
+bool rest_of_line_taken(int) { return false; }
+
 bool same_console(int fd, int other) {
   struct stat one {}, two {};
   return is_console(fd) && is_console(other) && fstat(fd, &one) == 0 &&

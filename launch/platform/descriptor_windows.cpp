@@ -199,6 +199,11 @@ bool is_console(int fd) {
   return GetConsoleMode(handle_of(fd), &mode) != 0;
 }
 
+bool rest_of_line_taken(int fd) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle_of(fd), &mode) != 0 && (mode & ENABLE_LINE_INPUT) != 0;
+}
+
 // A process has one console at most.
 bool same_console(int fd, int other) { return is_console(fd) && is_console(other); }
 
