@@ -61,7 +61,7 @@ void drop_pending_output(std::FILE* stream);
 // dialogue's to take: on Windows a console in line mode hands a typed line
 // over whole, and its rest (at least the LF after the CR that ended the
 // last number) would answer the question asked before the window closes.
-// A terminal's rest stays for whoever reads next, as now.
+// A terminal keeps the rest for whoever reads next.
 bool rest_of_line_taken(int fd);
 
 // Makes fd give its bytes as they are. On Windows, in text mode, the C

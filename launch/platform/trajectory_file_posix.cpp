@@ -111,13 +111,21 @@ FileOpening lock_for_this_run(const char* name, int fd) {
                                      "has ended, or run in another folder");
 }
 
+// Looked at once the lock is held: a run that held it may have written
+// meanwhile. A new file is not cut: ext4 writes a file back at its close
+// once it has been cut to nothing, a cost that falls on the run.
+bool empty_file(int fd) {
+  struct stat now {};
+  return fstat(fd, &now) == 0 && now.st_size == 0;
+}
+
 FileOpening take_opened(const char* name, int fd) {
   struct stat opened {};
   if (fstat(fd, &opened) != 0) return failed(errno);
   if (S_ISREG(opened.st_mode)) {
     FileOpening locked = lock_for_this_run(name, fd);
     if (!locked.opened()) return locked;
-    if (ftruncate(fd, 0) != 0) return failed(errno);
+    if (!empty_file(fd) && ftruncate(fd, 0) != 0) return failed(errno);
   }
   if (fd == console_fd) return {};
   if (dup2(fd, console_fd) < 0) return failed(errno);
