@@ -86,9 +86,11 @@ void ask_for_enter(HANDLE out) {
 }
 
 // Keys typed before the question was asked (an Enter pressed during the
-// run) do not answer it: only a line typed after it does.
+// run) do not answer it. Dropped before it is shown: a line typed as soon
+// as it appears answers it.
+void drop_typed_keys(HANDLE in) { FlushConsoleInputBuffer(in); }
+
 void read_enter(HANDLE in) {
-  FlushConsoleInputBuffer(in);
   DWORD mode = 0;
   const bool has_mode = GetConsoleMode(in, &mode) != 0;
   SetConsoleMode(in, ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
@@ -205,6 +207,7 @@ int leave_console(int status) {
     waiting.store(true);
     const StopFlag* const stop = stop_flag.load();
     if (stop == nullptr || *stop == 0) {
+      drop_typed_keys(in);
       ask_for_enter(out);
       read_enter(in);
     }
