@@ -105,9 +105,10 @@ bool Output::open_file() {
   return true;
 }
 
-// A file that another process emptied, shortened, wrote to or replaced
+// A file that another process emptied, shortened, made longer or replaced
 // during the run does not hold the run's records, whatever the writes
-// said.
+// said. Its size tells; bytes overwritten in place would need the file
+// read back, which a run of gigabytes cannot afford.
 void Output::look_at_the_file() {
   const FileNow now = file_now(file_name);
   const std::string name = file_name;
