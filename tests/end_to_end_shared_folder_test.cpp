@@ -180,11 +180,16 @@ Outcome run_as_runner(const std::string& program, const std::string& input,
   return testing_support::run_program("/usr/bin/setpriv", input, cwd, options);
 }
 
-// myfile.txt, a link into another folder, is followed only if it belongs
-// to the user who runs the program or to the folder's owner. Links are
-// made as root and given to their owners with lchown; the folders are
-// open to all, without the sticky bit, where the kernel's own protection
-// does not look.
+// How myfile.txt leads into another folder: a link there, or a link of
+// the runner's own to a link in the folder ("hop") or through a folder
+// that is a link ("way/"), which another user may have planted.
+enum class Way { link, through_a_link, through_a_folder_link };
+
+// myfile.txt, a link into another folder, is followed only if it, and
+// every link it leads through, belongs to the user who runs the program or
+// to the owner of the folder that holds it. Links are made as root and
+// given to their owners with lchown; the folders are open to all, without
+// the sticky bit, where the kernel's own protection does not look.
 TEST(BothPrograms, ALinkOfAnotherUserIsNotFollowed) {
   if (geteuid() != 0) {
     if (testing_support::under_ci()) FAIL() << "needs root, to give links to other users";
@@ -198,6 +203,7 @@ TEST(BothPrograms, ALinkOfAnotherUserIsNotFollowed) {
     uid_t folder;
     const char* owner_named;  // in the refusal; nullptr: followed
     bool sticky = false;      // a shared folder as /tmp is
+    Way way = Way::link;      // link_owner's link is the one on the way
   };
   const Case cases[] = {
       {&dragtrace, nobody, 0, "nobody"},
@@ -208,12 +214,18 @@ TEST(BothPrograms, ALinkOfAnotherUserIsNotFollowed) {
       {&arctrace, folder_owner, folder_owner, nullptr},
       {&dragtrace, someone, 0, "user 40002", true},
       {&dragtrace, runner, 0, nullptr, true},
+      {&dragtrace, nobody, 0, "nobody", false, Way::through_a_link},
+      {&arctrace, someone, folder_owner, "user 40002", false, Way::through_a_folder_link},
+      {&dragtrace, someone, 0, "user 40002", true, Way::through_a_folder_link},
+      {&dragtrace, folder_owner, folder_owner, nullptr, false, Way::through_a_link},
+      {&arctrace, runner, 0, nullptr, false, Way::through_a_folder_link},
   };
   for (const Case& c : cases) {
     const bool drag = c.program == &dragtrace;
     const std::string shown = name_of(c.program) + ", link of " + std::to_string(c.link_owner) +
                               " in a " + (c.sticky ? "sticky " : "") + "folder of " +
-                              std::to_string(c.folder);
+                              std::to_string(c.folder) + ", way " +
+                              std::to_string(static_cast<int>(c.way));
     ScratchDir dir;
     fs::permissions(dir.path(), fs::perms::all);
     fs::create_directory(dir / "class");
@@ -226,8 +238,19 @@ TEST(BothPrograms, ALinkOfAnotherUserIsNotFollowed) {
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                         fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
     ASSERT_EQ(chown((dir / "class").c_str(), c.folder, c.folder), 0);
-    fs::create_symlink("../target/notes.txt", dir / "class" / "myfile.txt");
-    ASSERT_EQ(lchown((dir / "class" / "myfile.txt").c_str(), c.link_owner, c.link_owner), 0);
+    // The link on the way, and what it leads to.
+    const char* const on_the_way = c.way == Way::link                 ? "myfile.txt"
+                                   : c.way == Way::through_a_link     ? "hop"
+                                                                      : "way";
+    const char* const target =
+        c.way == Way::through_a_folder_link ? "../target" : "../target/notes.txt";
+    fs::create_symlink(target, dir / "class" / on_the_way);
+    ASSERT_EQ(lchown((dir / "class" / on_the_way).c_str(), c.link_owner, c.link_owner), 0);
+    if (c.way != Way::link) {
+      fs::create_symlink(c.way == Way::through_a_link ? "hop" : "way/notes.txt",
+                         dir / "class" / "myfile.txt");
+      ASSERT_EQ(lchown((dir / "class" / "myfile.txt").c_str(), runner, runner), 0);
+    }
 
     const Outcome r = run_as_runner(*c.program, drag ? "0 0 10 0.1 45 0.1 1\n" : "0 0 10 0.5 45\n",
                                     dir / "class");
@@ -238,12 +261,14 @@ TEST(BothPrograms, ALinkOfAnotherUserIsNotFollowed) {
     } else {
       EXPECT_EQ(r.status, 1) << shown;
       EXPECT_EQ(notes, "notes\n") << shown;
+      const std::string link = c.way == Way::link
+                                   ? std::string("myfile.txt is a symbolic link to ")
+                                   : "myfile.txt leads through " + std::string(on_the_way) +
+                                         ", a symbolic link to ";
       const std::string message =
-          name_of(c.program) +
-          ": myfile.txt is a symbolic link to ../target/notes.txt that belongs to " +
-          c.owner_named +
-          ", neither you nor the owner of this folder: not followed; remove it, or run in "
-          "another folder\n";
+          name_of(c.program) + ": " + link + target + " that belongs to " + c.owner_named +
+          ", neither you nor the owner of " + (c.way == Way::link ? "this" : "its") +
+          " folder: not followed; remove it, or run in another folder\n";
       EXPECT_EQ(r.err, message) << shown;
     }
     EXPECT_TRUE(fs::is_symlink(dir / "class" / "myfile.txt")) << shown;

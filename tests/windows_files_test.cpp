@@ -1,8 +1,9 @@
 // The Windows programs on a disk that fills in the middle of a write: a
 // tmpfs of a few hundred kilobytes, mounted through Wine by the Unix
 // system's mount (as root). The file keeps whole CR LF lines only, the
-// message counts them, and its reason is the full disk. And a myfile.txt
-// that another run writes.
+// message counts them, and its reason is the full disk. A myfile.txt
+// that another run writes. And standard output through a pipe whose reader
+// has gone.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -97,19 +98,21 @@ TEST(WindowsFiles, ADiskThatFillsKeepsWholeLinesAndTheMessageCountsThem) {
   }
 }
 
+// Each program with a short launch of its own.
+struct ShortRun {
+  const char* program;
+  const char* name;
+  const char* input;
+};
+const ShortRun short_runs[] = {{DRAGTRACE_PATH, "dragtrace", "0 0 10 0.1 45 0.1 1\n"},
+                               {ARCTRACE_PATH, "arctrace", "0 0 10 0.5 45\n"}};
+
 // A run holds myfile.txt shared for reading only; a second one, of either
 // program, is refused before it touches the file. The test holds it as a
 // run does. (Wine keeps share modes between Windows programs, in its
 // server; Unix programs are not bound by them.)
 TEST(WindowsFiles, AFileAnotherRunWritesIsRefused) {
-  struct Case {
-    const char* program;
-    const char* name;
-    const char* input;
-  };
-  const Case cases[] = {{DRAGTRACE_PATH, "dragtrace", "0 0 10 0.1 45 0.1 1\n"},
-                        {ARCTRACE_PATH, "arctrace", "0 0 10 0.5 45\n"}};
-  for (const Case& c : cases) {
+  for (const ShortRun& c : short_runs) {
     ScratchDir dir;
     testing_support::write_file(dir / "myfile.txt", "old\r\n");
     const HANDLE held = CreateFileW((dir / "myfile.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ,
@@ -124,6 +127,38 @@ TEST(WindowsFiles, AFileAnotherRunWritesIsRefused) {
                                ": myfile.txt is being written by another run or program; try "
                                "again once it has ended, or run in another folder\r\n");
     EXPECT_EQ(file, "old\r\n") << c.name;
+  }
+}
+
+// The run goes on to its end, the file whole, and the message gives the
+// system's reason, as on Linux: the C runtime's own says "Invalid
+// argument".
+TEST(WindowsFiles, AStandardOutputWhoseReaderHasGoneIsToldWithItsReason) {
+  for (const ShortRun& c : short_runs) {
+    ScratchDir whole_run;
+    ASSERT_EQ(testing_support::run_program(c.program, c.input, whole_run.path()).status, 0);
+    ScratchDir dir, capture;
+    testing_support::write_file(capture / "in", c.input);
+    using testing_support::inheritable_file;
+    const HANDLE in = inheritable_file(capture / "in", GENERIC_READ, OPEN_EXISTING);
+    const HANDLE err = inheritable_file(capture / "err", GENERIC_WRITE, CREATE_ALWAYS);
+    const auto out = testing_support::pipe_for_program(testing_support::ProgramEnd::writes);
+    CloseHandle(out.read);
+    PROCESS_INFORMATION process{};
+    const bool started =
+        testing_support::start_program(c.program, {}, dir.path(), {in, out.write, err}, process);
+    const int status = started ? testing_support::wait_for_exit(process, 60000) : -1;
+    CloseHandle(in);
+    CloseHandle(err);
+    CloseHandle(out.write);
+    ASSERT_TRUE(started) << c.name;
+    EXPECT_EQ(status, 1) << c.name;
+    EXPECT_EQ(read_file(dir / "myfile.txt"), read_file(whole_run / "myfile.txt")) << c.name;
+    const std::string said = read_file(capture / "err");
+    const std::string message = std::string(c.name) + ": cannot write to standard output: " +
+                                std::strerror(EPIPE) + "\r\n";
+    EXPECT_TRUE(said.ends_with(message))
+        << c.name << ": " << said.substr(said.size() > 200 ? said.size() - 200 : 0);
   }
 }
 

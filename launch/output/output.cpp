@@ -55,7 +55,9 @@ void Output::to_console(std::FILE* console, std::string_view text, bool flush) {
   // the write of its line fails; only the stream's error says so.
   const bool written =
       std::fwrite(text.data(), 1, text.size(), console) == text.size() && !std::ferror(console);
-  if (!written || (flush && std::fflush(console) != 0)) note_console_failure(console, errno);
+  if (!written || (flush && std::fflush(console) != 0)) {
+    note_console_failure(console, stream_write_error());
+  }
   if (console == stdout && !text.empty()) {
     console_line_open_ = text.back() != '\n' && messages_share_the_console();
   }
@@ -76,7 +78,7 @@ bool Output::open_file() {
   // The report's last item has no line end: it must reach the console, and
   // a console that cannot take it is seen here, before the re-binding.
   if (!console_failure_.given_up() && std::fflush(stdout) != 0) {
-    note_console_failure(stdout, errno);
+    note_console_failure(stdout, stream_write_error());
   }
   // A stop that came before (during the report, or while its last part
   // waited for the console) leaves the old file as it was.
@@ -105,9 +107,10 @@ bool Output::open_file() {
   return true;
 }
 
-// A file that another process emptied, shortened, wrote to or replaced
+// A file that another process emptied, shortened, made longer or replaced
 // during the run does not hold the run's records, whatever the writes
-// said.
+// said. Its size tells; bytes overwritten in place would need the file
+// read back, which a run of gigabytes cannot afford.
 void Output::look_at_the_file() {
   const FileNow now = file_now(file_name);
   const std::string name = file_name;

@@ -53,6 +53,11 @@ bool same_console(int fd, int other);
 // (false where the platform cannot tell).
 bool input_waiting(int fd);
 
+// Why the C runtime's last write to a stream failed, as errno: on Windows
+// it says "Invalid argument" for a pipe whose reader has gone, where the
+// system's error tells.
+int stream_write_error();
+
 // Drops what stream holds and has not written: a console given up for a
 // stop would otherwise be waited for again when the program exits.
 void drop_pending_output(std::FILE* stream);

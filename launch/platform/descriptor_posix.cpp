@@ -117,6 +117,8 @@ bool input_waiting(int fd) {
   return poll(&one, 1, 0) > 0 && (one.revents & POLLIN) != 0;
 }
 
+int stream_write_error() { return errno; }
+
 void drop_pending_output(std::FILE* stream) { __fpurge(stream); }
 
 bool is_regular_file(int fd) {

@@ -33,6 +33,7 @@ int errno_of(DWORD error) {
       return ENOSPC;
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:  // Wine's, for a pipe whose reader has gone
       return EPIPE;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
@@ -172,6 +173,14 @@ ByteRead read_byte(int fd) {
 }
 
 bool input_waiting(int) { return false; }
+
+// The C runtime maps the pipe's errors to EINVAL; the system's error is
+// still the write's.
+int stream_write_error() {
+  const int error = errno;
+  if (error != EINVAL) return error;
+  return errno_of(GetLastError()) == EPIPE ? EPIPE : error;
+}
 
 // No console event interrupts a write on Windows, so no console is given up
 // with output pending.

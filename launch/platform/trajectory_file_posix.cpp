@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/trajectory_file.h"
 
@@ -33,19 +34,14 @@ std::string user_name(uid_t uid) {
   return "user " + std::to_string(uid);
 }
 
-std::string link_text(const char* name) {
-  char text[4096];
-  const ssize_t size = readlink(name, text, sizeof text);
-  return size < 0 ? std::string("?") : std::string(text, static_cast<std::size_t>(size));
-}
-
 // A link is followed as the kernel's protected links judge one in a
 // sticky folder, here in every folder: when it belongs to the user running
-// the program or to the folder's owner. Another user's link could send the
-// records into any file this user may write.
-bool may_follow(const struct stat& link) {
-  struct stat folder {};
-  return link.st_uid == geteuid() || (stat(".", &folder) == 0 && folder.st_uid == link.st_uid);
+// the program or to the owner of the folder that holds it. Another user's
+// link could send the records into any file this user may write, and so
+// could one further on the way: a link that myfile.txt leads to, or a
+// folder on the way that is a link.
+bool may_follow(const struct stat& link, const struct stat& folder) {
+  return link.st_uid == geteuid() || folder.st_uid == link.st_uid;
 }
 
 bool is_link(const char* name) {
@@ -57,33 +53,122 @@ bool same_file(const struct stat& one, const struct stat& other) {
   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-// Opens the file the link name leads to, if the link may be followed. The
-// link is looked at first; after the open, it must still be the same link
-// and lead to the file opened, so that a link swapped in meanwhile is not
-// written through. A missing target is created only if it was missing when
-// the link was looked at.
+// A descriptor of the walk below, closed when it goes.
+class Held {
+ public:
+  explicit Held(int fd) : fd_(fd) {}
+  ~Held() { reset(-1); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset(int fd) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// More links than this on one way make a loop, as the kernel counts them.
+constexpr int links_max = 40;
+
+// Puts the parts of path on the stack of parts still to walk, its first on
+// top. A path that ends in "/" must lead to a folder: "." is its last part.
+void push_parts(std::vector<std::string>& parts, const std::string& path) {
+  std::vector<std::string> in_order;
+  for (std::size_t start = 0; start < path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) in_order.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!path.empty() && path.back() == '/') in_order.emplace_back(".");
+  parts.insert(parts.end(), in_order.rbegin(), in_order.rend());
+}
+
+std::string shown_in(const std::string& folder, const std::string& part) {
+  if (folder.empty()) return part;
+  return folder.back() == '/' ? folder + part : folder + "/" + part;
+}
+
+// Opens the file the link name leads to, if every link on the way may be
+// followed. The way is walked a part at a time from descriptors of the
+// folders passed, each link read through a descriptor of that link, so that
+// nothing swapped in meanwhile is followed; the file at the end is opened
+// without following a link, and created only if it was missing.
 FileOpening open_through_link(const char* name, int& fd) {
-  struct stat link {};
-  if (lstat(name, &link) != 0) return failed(errno);
-  if (!S_ISLNK(link.st_mode)) return failed(ELOOP);
-  if (!may_follow(link)) {
-    return refused(std::string(name) + " is a symbolic link to " + link_text(name) +
-                   " that belongs to " + user_name(link.st_uid) +
-                   ", neither you nor the owner of this folder: not followed; remove it, or "
-                   "run in another folder");
+  Held folder(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) return failed(errno);
+  std::vector<std::string> parts;
+  parts.emplace_back(name);
+  std::string folder_shown;  // the folder of the next part, as the way names it
+  const std::string changed =
+      std::string(name) + " was changed while it was being opened: not written";
+  for (int links = 0;;) {
+    const std::string part = parts.back();
+    parts.pop_back();
+    Held found(openat(folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat found_stat {};
+    if (found.get() < 0) {
+      if (errno != ENOENT || !parts.empty()) return failed(errno);
+      fd = openat(folder.get(), part.c_str(), write_flags | O_CREAT | O_EXCL | O_NOFOLLOW,
+                  new_file_mode);
+      if (fd < 0) return errno == EEXIST ? refused(changed) : failed(errno);
+      return {};
+    }
+    if (fstat(found.get(), &found_stat) != 0) return failed(errno);
+    if (!S_ISLNK(found_stat.st_mode)) {
+      if (!parts.empty()) {
+        folder.reset(found.release());
+        folder_shown = shown_in(folder_shown, part);
+        continue;
+      }
+      fd = openat(folder.get(), part.c_str(), write_flags | O_NOFOLLOW);
+      if (fd < 0) return errno == ELOOP ? refused(changed) : failed(errno);
+      struct stat opened {};
+      if (fstat(fd, &opened) == 0 && same_file(opened, found_stat)) return {};
+      close(fd);
+      fd = -1;
+      return refused(changed);
+    }
+    if (++links > links_max) return failed(ELOOP);
+    char text[4096];
+    const ssize_t size = readlinkat(found.get(), "", text, sizeof text);
+    if (size < 0) return failed(errno);
+    if (size == 0 || static_cast<std::size_t>(size) == sizeof text) return failed(ENAMETOOLONG);
+    const std::string target(text, static_cast<std::size_t>(size));
+    struct stat folder_stat {};
+    if (fstat(folder.get(), &folder_stat) != 0) return failed(errno);
+    if (!may_follow(found_stat, folder_stat)) {
+      std::string why = name;
+      if (links == 1) {
+        why += " is a symbolic link to ";
+      } else {
+        why += " leads through ";
+        why += shown_in(folder_shown, part);
+        why += ", a symbolic link to ";
+      }
+      why += target;
+      why += " that belongs to ";
+      why += user_name(found_stat.st_uid);
+      why += links == 1 ? ", neither you nor the owner of this folder"
+                        : ", neither you nor the owner of its folder";
+      why += ": not followed; remove it, or run in another folder";
+      return refused(why);
+    }
+    if (target.front() == '/') {
+      folder.reset(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (folder.get() < 0) return failed(errno);
+      folder_shown.assign(1, '/');  // not = "/": GCC 12 then warns of an overlap (-Wrestrict)
+    }
+    push_parts(parts, target);
   }
-  struct stat target {};
-  const bool target_missing = stat(name, &target) != 0 && errno == ENOENT;
-  fd = open(name, write_flags | (target_missing ? O_CREAT : 0), new_file_mode);
-  if (fd < 0) return failed(errno);
-  struct stat link_now {}, target_now {}, opened {};
-  if (lstat(name, &link_now) == 0 && same_file(link_now, link) && link_now.st_uid == link.st_uid &&
-      stat(name, &target_now) == 0 && fstat(fd, &opened) == 0 && same_file(target_now, opened)) {
-    return {};
-  }
-  close(fd);
-  fd = -1;
-  return refused(std::string(name) + " was changed while it was being opened: not written");
 }
 
 // Takes a write lock on the whole file for this run; a refusal names the
