@@ -288,6 +288,13 @@ TEST(BothPrograms, ALinkOfTheUsersOwnIsFollowed) {
     EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
     EXPECT_EQ(read_file(dir / "kept" / "flight.txt"), drag_file) << target_there;
   }
+  // /dev/stdout leads to one of the process's own links in /proc, which
+  // names a pipe, not a path: the records go down the program's output.
+  ScratchDir dir;
+  fs::create_symlink("/dev/stdout", dir / "myfile.txt");
+  const Ran r = run(dragtrace, "0 0 10 0.1 45 0.1 1\n", dir, without_viewer());
+  EXPECT_EQ(r.outcome.status, 0) << r.outcome.err;
+  EXPECT_TRUE(r.outcome.out.ends_with(drag_file)) << r.outcome.out;
 }
 
 }  // namespace

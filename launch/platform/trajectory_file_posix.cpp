@@ -1,6 +1,8 @@
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +44,11 @@ std::string user_name(uid_t uid) {
 // folder on the way that is a link.
 bool may_follow(const struct stat& link, const struct stat& folder) {
   return link.st_uid == geteuid() || folder.st_uid == link.st_uid;
+}
+
+bool on_proc(int folder) {
+  struct statfs where {};
+  return fstatfs(folder, &where) == 0 && where.f_type == PROC_SUPER_MAGIC;
 }
 
 bool is_link(const char* name) {
@@ -161,6 +168,18 @@ FileOpening open_through_link(const char* name, int& fd) {
                         : ", neither you nor the owner of its folder";
       why += ": not followed; remove it, or run in another folder";
       return refused(why);
+    }
+    if (on_proc(folder.get())) {
+      // A process's own links (/dev/stdout leads to /proc/self/fd/1) name
+      // no path to walk ("pipe:[…]"): the kernel follows them.
+      if (parts.empty()) {
+        fd = openat(folder.get(), part.c_str(), write_flags);
+        return fd < 0 ? failed(errno) : FileOpening{};
+      }
+      folder.reset(openat(folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (folder.get() < 0) return failed(errno);
+      folder_shown = shown_in(folder_shown, part);
+      continue;
     }
     if (target.front() == '/') {
       folder.reset(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
