@@ -104,6 +104,56 @@ std::string shown_in(const std::string& folder, const std::string& part) {
   return folder.back() == '/' ? folder + part : folder + "/" + part;
 }
 
+std::string changed_while_opened(const char* name) {
+  return std::string(name) + " was changed while it was being opened: not written";
+}
+
+// The last part of the way, missing when it was looked at: created, and
+// only if it is still missing.
+FileOpening create_missing(const char* name, int folder, const std::string& part, int& fd) {
+  fd = openat(folder, part.c_str(), write_flags | O_CREAT | O_EXCL | O_NOFOLLOW, new_file_mode);
+  if (fd < 0) return errno == EEXIST ? refused(changed_while_opened(name)) : failed(errno);
+  return {};
+}
+
+// The last part of the way, found as found: opened without following a
+// link, and only if it is still what was found.
+FileOpening open_found(const char* name, int folder, const std::string& part,
+                       const struct stat& found, int& fd) {
+  fd = openat(folder, part.c_str(), write_flags | O_NOFOLLOW);
+  if (fd < 0) return errno == ELOOP ? refused(changed_while_opened(name)) : failed(errno);
+  struct stat opened {};
+  if (fstat(fd, &opened) == 0 && same_file(opened, found)) return {};
+  close(fd);
+  fd = -1;
+  return refused(changed_while_opened(name));
+}
+
+// What the link read through the descriptor link leads to, or an errno.
+int read_link(int link, std::string& target) {
+  char text[4096];
+  const ssize_t size = readlinkat(link, "", text, sizeof text);
+  if (size < 0) return errno;
+  if (size == 0 || static_cast<std::size_t>(size) == sizeof text) return ENAMETOOLONG;
+  target.assign(text, static_cast<std::size_t>(size));
+  return 0;
+}
+
+// The refusal of a link that may not be followed: myfile.txt itself (the
+// first), or one further on the way, named as the way names it.
+FileOpening link_refused(const char* name, bool first, const std::string& shown,
+                         const std::string& target, uid_t owner) {
+  std::string why = name;
+  why += first ? " is a symbolic link to " : " leads through " + shown + ", a symbolic link to ";
+  why += target;
+  why += " that belongs to ";
+  why += user_name(owner);
+  why += first ? ", neither you nor the owner of this folder"
+               : ", neither you nor the owner of its folder";
+  why += ": not followed; remove it, or run in another folder";
+  return refused(why);
+}
+
 // Opens the file the link name leads to, if every link on the way may be
 // followed. The way is walked a part at a time from descriptors of the
 // folders passed, each link read through a descriptor of that link, so that
@@ -115,59 +165,30 @@ FileOpening open_through_link(const char* name, int& fd) {
   std::vector<std::string> parts;
   parts.emplace_back(name);
   std::string folder_shown;  // the folder of the next part, as the way names it
-  const std::string changed =
-      std::string(name) + " was changed while it was being opened: not written";
   for (int links = 0;;) {
     const std::string part = parts.back();
     parts.pop_back();
     Held found(openat(folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat found_stat {};
     if (found.get() < 0) {
       if (errno != ENOENT || !parts.empty()) return failed(errno);
-      fd = openat(folder.get(), part.c_str(), write_flags | O_CREAT | O_EXCL | O_NOFOLLOW,
-                  new_file_mode);
-      if (fd < 0) return errno == EEXIST ? refused(changed) : failed(errno);
-      return {};
+      return create_missing(name, folder.get(), part, fd);
     }
+    struct stat found_stat {};
     if (fstat(found.get(), &found_stat) != 0) return failed(errno);
     if (!S_ISLNK(found_stat.st_mode)) {
-      if (!parts.empty()) {
-        folder.reset(found.release());
-        folder_shown = shown_in(folder_shown, part);
-        continue;
-      }
-      fd = openat(folder.get(), part.c_str(), write_flags | O_NOFOLLOW);
-      if (fd < 0) return errno == ELOOP ? refused(changed) : failed(errno);
-      struct stat opened {};
-      if (fstat(fd, &opened) == 0 && same_file(opened, found_stat)) return {};
-      close(fd);
-      fd = -1;
-      return refused(changed);
+      if (parts.empty()) return open_found(name, folder.get(), part, found_stat, fd);
+      folder.reset(found.release());
+      folder_shown = shown_in(folder_shown, part);
+      continue;
     }
     if (++links > links_max) return failed(ELOOP);
-    char text[4096];
-    const ssize_t size = readlinkat(found.get(), "", text, sizeof text);
-    if (size < 0) return failed(errno);
-    if (size == 0 || static_cast<std::size_t>(size) == sizeof text) return failed(ENAMETOOLONG);
-    const std::string target(text, static_cast<std::size_t>(size));
+    std::string target;
+    if (const int error = read_link(found.get(), target)) return failed(error);
     struct stat folder_stat {};
     if (fstat(folder.get(), &folder_stat) != 0) return failed(errno);
     if (!may_follow(found_stat, folder_stat)) {
-      std::string why = name;
-      if (links == 1) {
-        why += " is a symbolic link to ";
-      } else {
-        why += " leads through ";
-        why += shown_in(folder_shown, part);
-        why += ", a symbolic link to ";
-      }
-      why += target;
-      why += " that belongs to ";
-      why += user_name(found_stat.st_uid);
-      why += links == 1 ? ", neither you nor the owner of this folder"
-                        : ", neither you nor the owner of its folder";
-      why += ": not followed; remove it, or run in another folder";
-      return refused(why);
+      return link_refused(name, links == 1, shown_in(folder_shown, part), target,
+                          found_stat.st_uid);
     }
     if (on_proc(folder.get())) {
       // A process's own links (/dev/stdout leads to /proc/self/fd/1) name
