@@ -275,6 +275,25 @@ TEST(BothPrograms, ALinkOfAnotherUserIsNotFollowed) {
   }
 }
 
+// A folder the user may not write in: the system's reason, not that of a
+// look at the name afterwards.
+TEST(BothPrograms, AFolderTheUserMayNotWriteInIsToldWithItsReason) {
+  if (geteuid() != 0) {
+    if (testing_support::under_ci()) FAIL() << "needs root, to run as another user";
+    GTEST_SKIP() << "needs root, to run as another user";
+  }
+  for (const std::string* program : {&dragtrace, &arctrace}) {
+    ScratchDir dir;
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    const Outcome r = run_as_runner(*program, "0 0 10 0.5 45 0.1 1\n", dir.path());
+    EXPECT_EQ(r.status, 1) << name_of(program);
+    EXPECT_EQ(r.err, name_of(program) + ": cannot write myfile.txt: Permission denied\n");
+    EXPECT_FALSE(fs::exists(dir / "myfile.txt"));
+  }
+}
+
 // The user's own links are followed, to a file that is there and to one
 // that the run creates.
 TEST(BothPrograms, ALinkOfTheUsersOwnIsFollowed) {

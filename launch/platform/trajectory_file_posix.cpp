@@ -267,11 +267,13 @@ FileOpening open_for_this_run(const char* name) {
   // rather than ELOOP: it is looked at all the same, so that the refusal
   // names its owner.
   int fd = open(name, write_flags | O_CREAT | O_NOFOLLOW, new_file_mode);
-  if (fd < 0 && (errno == ELOOP || (errno == EACCES && is_link(name)))) {
+  // Kept before a look at the name can overwrite it.
+  const int error = errno;
+  if (fd < 0 && (error == ELOOP || (error == EACCES && is_link(name)))) {
     FileOpening through_link = open_through_link(name, fd);
     if (!through_link.opened()) return through_link;
   }
-  if (fd < 0) return failed(errno);
+  if (fd < 0) return failed(error);
   FileOpening taken = take_opened(name, fd);
   if (!taken.opened()) close(fd);
   return taken;
